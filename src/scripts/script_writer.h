@@ -1,0 +1,24 @@
+#pragma once
+
+#include "scripts/chunk_layout.h"
+#include "studio/export_settings.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vantelle {
+
+// Writes the LSL scripts for one export into `folder` (which exists): the ticked single-atlas
+// scripts of the chosen family, then a controller when there are two or more atlases.
+// `atlas_names` are file names (UTF-8), one per entry of `layouts`. Throws Error when a file
+// cannot be written or the FPS text is infinite; files written before stay.
+void write_scripts(const std::filesystem::path& folder, const std::string& stem,
+                   const std::vector<std::string>& atlas_names,
+                   const std::vector<ChunkLayout>& layouts, const ExportSettings& settings);
+
+// The playback rate the scripts use: safe_float(fps_var, 10.0), at least 0.1 (not-a-number
+// gives 0.1). Throws Error("FPS must be a finite number.") when the text means infinity.
+double playback_rate(const ExportSettings& settings);
+
+} // namespace vantelle

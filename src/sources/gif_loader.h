@@ -1,0 +1,15 @@
+#pragma once
+
+#include "sources/source_frame.h"
+
+#include <filesystem>
+
+namespace vantelle {
+
+// Decodes every image of the GIF at `path`, in file order, appending one frame per image to
+// `frames` as soon as it is complete: the whole logical screen as the format renders it at that
+// point, with its duration in milliseconds. Throws Error with a readable reason on any failure;
+// the frames decoded before it stay in `frames`.
+void decode_gif(const std::filesystem::path& path, FrameList& frames);
+
+} // namespace vantelle

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "studio/studio.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vantelle {
+
+// Whether the file is read as a GIF: its last extension, in any letter case, is ".gif".
+bool is_gif_path(const std::filesystem::path& path);
+
+// Stops playback, drops the current source and decodes the GIF into studio.frames, then
+// finishes the load. Throws Error on failure; the frames decoded before it stay.
+void load_gif(Studio& studio, const std::filesystem::path& path);
+
+// The same for a video, sampled at the rate of video_sample_fps_var. The checks that the video
+// decoder is available fail before anything changes.
+void load_video(Studio& studio, const std::filesystem::path& path);
+
+// load_gif or load_video, chosen by the file's extension.
+void load_any_source(Studio& studio, const std::filesystem::path& path);
+
+// Resets what depends on the source: crop box, frame range, preview position, playback, FPS.
+// Throws Error("No frames found.") when nothing was decoded.
+void after_load_source(Studio& studio);
+
+// The FPS text for the frames' average duration ("10", "14.286", "12.5"), or no value when no
+// frame has a positive duration.
+std::optional<std::string> fps_text_from_durations(const FrameList& frames);
+
+// Writes fps_text_from_durations into fps_var when there is one.
+void update_fps_from_source(Studio& studio);
+
+} // namespace vantelle

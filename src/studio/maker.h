@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+// Texts supplied by the maker of the program. The scripts' headers and the window's credit
+// links read them from here only.
+namespace vantelle {
+
+inline constexpr std::string_view MAKER_WEBSITE = "https://harrowlark.example";
+inline constexpr std::string_view MAKER_NAME = "Harrowlark";
+inline constexpr std::string_view MAKER_CREDIT_LINE = "Made by Harrowlark";
+inline constexpr std::string_view CREATOR_CREDIT = "Created by Harrowlark";
+
+} // namespace vantelle

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "atlas/layout_solver.h"
+#include "studio/studio.h"
+
+#include <optional>
+#include <vector>
+
+namespace vantelle {
+
+// One atlas image and the grid its frames were laid out on.
+struct BuiltAtlas {
+    Image image;
+    int cols = 1;
+    int rows = 1;
+};
+
+// The frames cut into runs of max_frames_per_atlas_var (at least 1) when split_var is on,
+// otherwise one run holding them all (even none).
+std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings& settings);
+
+// One cell: `source` cut to the crop box, trimmed to its visible pixels, scaled with Lanczos to
+// touch two opposite edges of a cell_w x cell_h cell and centred (odd pixel right or down).
+// Throws Error when the visible part is too thin to scale to at least one pixel.
+Image prepare_frame(const Image& source, int cell_w, int cell_h,
+                    const std::optional<CropBox>& crop_box);
+
+// The atlas of one chunk: its grid from calculate_layout for the chunk's length and cells of the
+// `trimmed` shape, cells filled row by row. Frames are prepared in parallel.
+BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSettings& settings,
+                       const std::optional<CropBox>& crop_box);
+
+} // namespace vantelle

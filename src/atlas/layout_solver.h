@@ -1,0 +1,35 @@
+#pragma once
+
+#include "studio/studio.h"
+
+#include <optional>
+
+namespace vantelle {
+
+// The grid the solver picks for a number of frames on one atlas.
+struct AtlasLayout {
+    int atlas_width = 0;
+    int cols = 1;
+    int rows = 1;
+    int cell_w = 1;
+    int cell_h = 1;
+    friend bool operator==(const AtlasLayout&, const AtlasLayout&) = default;
+};
+
+// The largest visible width and, separately, height over `selected` cut by the crop box; each at
+// least 1. A fully transparent frame counts with its whole cropped size.
+Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box);
+
+// Atlas width and height for a cols x rows grid of cells shaped like `trimmed`.
+// Throws Error when size_var is not a whole number.
+Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const ExportSettings& settings);
+
+// Grid for `count` frames (0 counts as 1) with cells shaped like `trimmed`.
+// Throws Error when size_var or columns_var is not a whole number (or "Auto").
+AtlasLayout calculate_layout(int count, Size trimmed, const ExportSettings& settings);
+
+// The same, trimming the studio's current selection first.
+Size trimmed_source_size(const Studio& studio);
+AtlasLayout calculate_layout(const Studio& studio, int count);
+
+} // namespace vantelle

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "studio/studio.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vantelle {
+
+struct BatchHooks {
+    // After each file's load succeeded (the window refreshes its controls here).
+    std::function<void()> on_loaded;
+    // Forwarded to export_to for each file.
+    std::function<void(int done, int total)> on_progress;
+};
+
+// Loads each file as a GIF and exports it into `folder` with the studio's settings, in order.
+// Returns one "«file name»: «message»" line per failed file; never throws for a file's failure.
+// Leaves the last file's state in `studio`; reloading the previous source is the caller's step.
+std::vector<std::string> batch_process(Studio& studio,
+                                       const std::vector<std::filesystem::path>& gifs,
+                                       const std::filesystem::path& folder,
+                                       const BatchHooks& hooks = {});
+
+// The summary box text: "Batch export complete." or "Batch finished with errors:" followed by
+// the first ten failure lines, one per line.
+std::string batch_summary(const std::vector<std::string>& failures);
+
+} // namespace vantelle

@@ -12,8 +12,9 @@ namespace vantelle {
 // Writes the LSL scripts for one export into `folder` (which exists): the ticked single-atlas
 // scripts of the chosen family, then a controller when there are two or more atlases.
 // `atlas_names` are file names (UTF-8), one per entry of `layouts`. Throws Error when a file
-// cannot be written or the FPS text is infinite; files written before stay.
-void write_scripts(const std::filesystem::path& folder, const std::string& stem,
+// cannot be written or the FPS text is infinite; files written before stay. Returns the names of
+// the written files, in the order written.
+std::vector<std::string> write_scripts(const std::filesystem::path& folder, const std::string& stem,
                    const std::vector<std::string>& atlas_names,
                    const std::vector<ChunkLayout>& layouts, const ExportSettings& settings);
 

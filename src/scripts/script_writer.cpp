@@ -1,1 +1,98 @@
-// placeholder
+#include "scripts/script_writer.h"
+
+#include "scripts/manual_uv_script.h"
+#include "scripts/multi_atlas_controller.h"
+#include "scripts/texture_anim_script.h"
+#include "studio/error.h"
+#include "studio/lenient_parse.h"
+#include "studio/path_text.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace vantelle {
+namespace {
+
+// Scripts are built with "\n" line feeds; the file gets the platform's line separator.
+std::string with_platform_line_ends(const std::string& text)
+{
+#ifdef _WIN32
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+#else
+    return text;
+#endif
+}
+
+// Creates or truncates `path` and writes `text` as it stands (UTF-8, no byte-order mark).
+void write_text_file(const std::filesystem::path& path, const std::string& text)
+{
+    const std::string bytes = with_platform_line_ends(text);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (out)
+        out.close();
+    if (!out)
+        throw Error("Could not write the script file: " + path_to_utf8(path));
+}
+
+} // namespace
+
+double playback_rate(const ExportSettings& settings)
+{
+    const double parsed = safe_float(settings.fps_var, 10.0);
+    // std::max(0.1, NaN) would keep the NaN: compare so that NaN falls to the floor.
+    const double rate = parsed > 0.1 ? parsed : 0.1;
+    if (std::isinf(rate))
+        throw Error("FPS must be a finite number.");
+    return rate;
+}
+
+std::vector<std::string> write_scripts(const std::filesystem::path& folder, const std::string& stem,
+                                       const std::vector<std::string>& atlas_names,
+                                       const std::vector<ChunkLayout>& layouts,
+                                       const ExportSettings& settings)
+{
+    const bool manual_uv = settings.script_type_var == "Manual UV";
+    const std::string prefix = stem + (manual_uv ? "_manual_uv_" : "_");
+    const auto single = manual_uv ? make_manual_uv_script : make_script;
+
+    struct Planned {
+        bool wanted;
+        const char* file_suffix;
+        const char* mode;
+    };
+    const Planned singles[] = {{settings.script_basic_var, "basic_loop.lsl", "basic"},
+                               {settings.script_pingpong_var, "ping_pong.lsl", "pingpong"},
+                               {settings.script_oneshot_var, "one_shot.lsl", "oneshot"}};
+
+    std::vector<std::string> written;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        write_text_file(folder / path_from_utf8(name), text);
+        written.push_back(name);
+    };
+    for (const Planned& p : singles) {
+        if (p.wanted)
+            write(prefix + p.file_suffix, single(p.mode, atlas_names, layouts, settings));
+    }
+    // The controller follows the atlas count alone: the mode check buttons only pick the
+    // single-atlas scripts, which cannot play a split export.
+    if (atlas_names.size() > 1) {
+        if (manual_uv)
+            write(prefix + "multi_atlas_controller.lsl",
+                  make_manual_uv_multi_atlas_controller(atlas_names, layouts, settings));
+        else
+            write(prefix + "multi_atlas_controller.lsl",
+                  make_multi_atlas_controller(atlas_names, layouts, settings));
+    }
+    return written;
+}
+
+} // namespace vantelle

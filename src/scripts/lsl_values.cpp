@@ -1,0 +1,67 @@
+#include "scripts/lsl_values.h"
+
+#include "studio/error.h"
+
+#include <array>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+
+namespace vantelle {
+
+std::string lsl_texture_name(std::string_view atlas_name)
+{
+    const std::size_t dot = atlas_name.rfind('.');
+    return std::string(dot == std::string_view::npos ? atlas_name : atlas_name.substr(0, dot));
+}
+
+std::string lsl_escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n' || c == '\r') {
+            // A raw line break would end the header comment early and is not allowed inside a
+            // string literal; CR LF counts as one break.
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string lsl_fixed(double value, int decimals)
+{
+    assert(std::isfinite(value));
+    // Room for the 309 integer digits of the largest double plus point and decimals.
+    std::array<char, 400> buffer{};
+    const auto [end, code] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                           std::chars_format::fixed, decimals);
+    assert(code == std::errc());
+    return std::string(buffer.data(), end);
+}
+
+std::string lsl_fps(double rate) { return lsl_fixed(rate, 3); }
+
+std::string lsl_duration(int count, double rate)
+{
+    return lsl_fixed(static_cast<double>(count) / rate, 4);
+}
+
+void require_atlas_lists(const std::vector<std::string>& atlas_names,
+                         const std::vector<ChunkLayout>& layouts)
+{
+    if (atlas_names.empty())
+        throw Error("No atlas to write scripts for.");
+    if (atlas_names.size() != layouts.size())
+        throw Error("The atlas names and grids to write scripts for do not match up.");
+}
+
+} // namespace vantelle

@@ -1,1 +1,91 @@
-// placeholder
+#include "atlas/atlas_builder.h"
+
+#include "imaging/image_ops.h"
+#include "imaging/parallel_for.h"
+#include "selection/crop_box.h"
+#include "studio/error.h"
+#include "studio/lenient_parse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace vantelle {
+
+std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings& settings)
+{
+    if (!settings.split_var)
+        return {frames};
+    const std::size_t size = static_cast<std::size_t>(
+        std::max(1LL, safe_int(settings.max_frames_per_atlas_var, 64)));
+    std::vector<FrameList> chunks;
+    for (std::size_t start = 0, end = 0; start < frames.size(); start = end) {
+        end = frames.size() - start > size ? start + size : frames.size();
+        chunks.emplace_back(frames.begin() + static_cast<std::ptrdiff_t>(start),
+                            frames.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    return chunks;
+}
+
+Image prepare_frame(const Image& source, int cell_w, int cell_h,
+                    const std::optional<CropBox>& crop_box)
+{
+    // Trimming is a second cut inside the crop region, so the visible part is copied only once.
+    const Box region = crop_region(source, crop_box);
+    Box visible = region;
+    if (const std::optional<Box> bounds = alpha_bounds(source, region))
+        visible = {region.left + bounds->left, region.top + bounds->top,
+                   region.left + bounds->right, region.top + bounds->bottom};
+    if (visible.width() <= 0 || visible.height() <= 0)
+        throw Error("The crop box is empty; draw a crop box of at least 2 x 2 pixels.");
+
+    const double source_ratio = static_cast<double>(visible.width()) / visible.height();
+    const double cell_ratio = static_cast<double>(cell_w) / cell_h;
+    long long new_w = 0, new_h = 0;
+    if (source_ratio > cell_ratio) {
+        new_w = cell_w;
+        new_h = std::llrint(cell_w / source_ratio);  // halves go to the even integer
+    } else {
+        new_h = cell_h;
+        new_w = std::llrint(cell_h * source_ratio);
+    }
+    if (new_w < 1 || new_h < 1)
+        throw Error("A frame's visible part (" + std::to_string(visible.width()) + " x " +
+                    std::to_string(visible.height()) + " pixels) is too thin to fit a " +
+                    std::to_string(cell_w) + " x " + std::to_string(cell_h) +
+                    " cell. Crop it or change the grid.");
+
+    Image cell(cell_w, cell_h);
+    const Image trimmed = crop(source, visible);
+    const Image scaled = (trimmed.width() == new_w && trimmed.height() == new_h)
+                             ? trimmed
+                             : resize(trimmed, static_cast<int>(new_w),
+                                      static_cast<int>(new_h), ResampleFilter::Lanczos);
+    // An odd leftover pixel goes to the right or bottom.
+    composite_over(cell, scaled, static_cast<int>((cell_w - new_w) / 2),
+                   static_cast<int>((cell_h - new_h) / 2));
+    return cell;
+}
+
+BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSettings& settings,
+                       const std::optional<CropBox>& crop_box)
+{
+    const AtlasLayout layout =
+        calculate_layout(static_cast<int>(chunk.size()), trimmed, settings);
+    const Size size = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, settings);
+    BuiltAtlas atlas{Image(size.width, size.height), layout.cols, layout.rows};
+    // Cells never overlap, so frames are prepared and placed on separate threads; placing a cell
+    // on the still transparent atlas copies it exactly, whatever the order.
+    parallel_for(chunk.size(), [&](std::size_t i) {
+        const int col = static_cast<int>(i % static_cast<std::size_t>(layout.cols));
+        const int row = static_cast<int>(i / static_cast<std::size_t>(layout.cols));
+        const long long x = static_cast<long long>(col) * layout.cell_w;
+        const long long y = static_cast<long long>(row) * layout.cell_h;
+        const Image cell = prepare_frame(chunk[i]->image, layout.cell_w, layout.cell_h, crop_box);
+        if (x < size.width && y < size.height)
+            composite_over(atlas.image, cell, static_cast<int>(x), static_cast<int>(y));
+    });
+    return atlas;
+}
+
+} // namespace vantelle

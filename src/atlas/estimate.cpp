@@ -1,1 +1,91 @@
-// placeholder
+#include "atlas/estimate.h"
+
+#include "atlas/atlas_builder.h"
+#include "atlas/layout_solver.h"
+#include "selection/frame_selection.h"
+
+#include <exception>
+#include <string>
+
+namespace vantelle {
+namespace {
+
+constexpr const char* MANUAL_UV_NOTE =
+    "Manual UV mode is enabled.\n"
+    "This export will use llSetLinkPrimitiveParamsFast instead of llSetTextureAnim to improve "
+    "compatibility with uneven atlas layouts and prevent transparent frame playback.";
+
+constexpr const char* GRID_WARNING =
+    "This GIF uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
+    "Second Life texture animation.\n"
+    "To avoid texture alignment issues, please switch to Manual UV mode.";
+
+std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& layout,
+                           int atlas_height, long long unused, const CropBox& crop)
+{
+    using std::to_string;
+    return "Selected after cull: " + to_string(count) + " frames\n" +
+           "Atlas count: " + to_string(chunks) + "\n" +
+           "Atlas: " + to_string(layout.atlas_width) + " x " + to_string(atlas_height) + "\n" +
+           "Grid: " + to_string(layout.cols) + " columns x " + to_string(layout.rows) + " rows\n" +
+           "Cell size: " + to_string(layout.cell_w) + " x " + to_string(layout.cell_h) + "px\n" +
+           "Unused cells: " + to_string(unused < 0 ? 0 : unused) + "\n" +
+           "Crop box: L" + to_string(crop.left) + " T" + to_string(crop.top) + " R" +
+           to_string(crop.right) + " B" + to_string(crop.bottom);
+}
+
+} // namespace
+
+EstimateTexts compute_estimate(const Studio& studio)
+{
+    if (studio.frames.empty())
+        return {true, ESTIMATE_PLACEHOLDER, "", WarningStyle::Muted};
+    try {
+        // The selection and trimmed size are computed once and shared by the layout and the
+        // atlas height: both are pure functions of the same settings and frames.
+        const FrameList selected = selected_source_frames(studio);
+        const int count = static_cast<int>(selected.size());
+        const Size trimmed = trimmed_source_size(selected, studio.crop_box);
+        const AtlasLayout layout = calculate_layout(count, trimmed, studio.settings);
+        const std::size_t chunks = make_chunks(selected, studio.settings).size();
+        const Size atlas = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed,
+                                                      studio.settings);
+        const Image& first = studio.frames.front()->image;
+        const CropBox crop = studio.crop_box.value_or(CropBox{0, 0, first.width(), first.height()});
+
+        const long long unused = static_cast<long long>(layout.cols) * layout.rows - count;
+        // Both tests divide the atlas width, the row test included.
+        const bool uneven =
+            layout.atlas_width % layout.cols != 0 || layout.atlas_width % layout.rows != 0;
+
+        EstimateTexts texts;
+        texts.estimate = estimate_lines(count, chunks, layout, atlas.height, unused, crop);
+        if (studio.settings.script_type_var == "Manual UV") {
+            texts.warning = MANUAL_UV_NOTE;
+            texts.warning_style = WarningStyle::Muted;
+        } else if (unused > 0 || uneven || (layout.rows == 1 && layout.cols > 8) ||
+                   (layout.cols == 1 && layout.rows > 8)) {
+            texts.warning = GRID_WARNING;
+            texts.warning_style = WarningStyle::Warning;
+        }
+        return texts;
+    } catch (const std::exception&) {
+        EstimateTexts failed;
+        failed.valid = false;
+        failed.estimate = INVALID_SETTINGS_TEXT;
+        return failed;
+    }
+}
+
+std::string info_label_text(const Studio& studio)
+{
+    if (studio.frames.empty())
+        return EMPTY_INFO_TEXT;
+    const std::string n = std::to_string(studio.frames.size());
+    const Image& first = studio.frames.front()->image;
+    return "Frames: " + n + "   Current frame: " + std::to_string(studio.preview_index + 1) +
+           " / " + n + "   Size: " + std::to_string(first.width()) + " x " +
+           std::to_string(first.height());
+}
+
+} // namespace vantelle

@@ -1,1 +1,134 @@
-// placeholder
+#include "atlas/layout_solver.h"
+
+#include "imaging/image_ops.h"
+#include "imaging/parallel_for.h"
+#include "selection/crop_box.h"
+#include "selection/frame_selection.h"
+#include "studio/error.h"
+#include "studio/lenient_parse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <tuple>
+#include <vector>
+
+namespace vantelle {
+namespace {
+
+// Nearest integer, halves to the even one.
+long long round_half_even(double value) { return std::llrint(value); }
+
+int atlas_size_setting(const ExportSettings& settings)
+{
+    const long long size = parse_strict_int(settings.size_var, "Atlas size");
+    if (size < 1 || size > 65536)
+        throw Error("Atlas size must be between 1 and 65536: \"" + settings.size_var + "\"");
+    return static_cast<int>(size);
+}
+
+// Divisor pair closest to a square: no empty cell, laid wider than tall.
+std::pair<int, int> exact_divisor_grid(int count)
+{
+    int best_cols = count, best_rows = 1;
+    int best_score = 999999;
+    for (int c = 1; c <= count; ++c) {
+        if (count % c != 0)
+            continue;
+        const int r = count / c;
+        const int score = std::abs(c - r);
+        if (score < best_score) {
+            best_cols = c, best_rows = r, best_score = score;
+        }
+    }
+    if (best_rows > best_cols)
+        std::swap(best_cols, best_rows);
+    return {best_cols, best_rows};
+}
+
+// Near-square grid that may leave empty cells; one empty cell weighs like a shape difference of
+// 12 and single rows or columns are all but ruled out.
+std::pair<int, int> scored_grid(int count)
+{
+    int best_cols = 1, best_rows = count;
+    long long best_score = 999999999;
+    for (int c = 1; c <= count; ++c) {
+        const int r = (count + c - 1) / c;
+        const long long unused = static_cast<long long>(c) * r - count;
+        const long long strip = (c == 1 || r == 1) ? 100000 : 0;
+        const long long score = strip + std::abs(c - r) * 25LL + unused * 300;
+        if (score < best_score) {
+            best_cols = c, best_rows = r, best_score = score;
+        }
+    }
+    if (best_rows > best_cols)
+        std::swap(best_cols, best_rows);
+    return {best_cols, best_rows};
+}
+
+} // namespace
+
+Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box)
+{
+    std::vector<Size> visible(selected.size());
+    parallel_for(selected.size(), [&](std::size_t i) {
+        const Image& image = selected[i]->image;
+        const Box region = crop_region(image, crop_box);
+        const std::optional<Box> bounds = alpha_bounds(image, region);
+        visible[i] = bounds ? Size{bounds->width(), bounds->height()}
+                            : Size{std::max(region.width(), 0), std::max(region.height(), 0)};
+    });
+    Size result{1, 1};
+    for (const Size& s : visible) {
+        result.width = std::max(result.width, s.width);
+        result.height = std::max(result.height, s.height);
+    }
+    return result;
+}
+
+Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const ExportSettings& settings)
+{
+    const int atlas_width = atlas_size_setting(settings);
+    const double ratio =
+        std::max(0.001, static_cast<double>(trimmed.width) / std::max(1, trimmed.height));
+    const int cell_w = std::max(1, atlas_width / std::max(1, cols));
+    const long long cell_h = std::max(1LL, round_half_even(cell_w / ratio));
+    long long height = std::max(1LL, cell_h * std::max(1, rows));
+    if (height > atlas_width)
+        height = atlas_width;
+    return {atlas_width, static_cast<int>(height)};
+}
+
+AtlasLayout calculate_layout(int count, Size trimmed, const ExportSettings& settings)
+{
+    count = std::max(1, count);
+    atlas_size_setting(settings);  // a bad size fails before any search
+    int cols = 0, rows = 0;
+    if (settings.columns_var == "Auto") {
+        std::tie(cols, rows) = settings.script_type_var == "llSetTextureAnim"
+                                   ? exact_divisor_grid(count)
+                                   : scored_grid(count);
+    } else {
+        const long long fixed = parse_strict_int(settings.columns_var, "Columns");
+        cols = static_cast<int>(std::clamp<long long>(fixed, 1, std::numeric_limits<int>::max()));
+        rows = std::max(1, (count + cols - 1) / cols);
+    }
+    const Size atlas = calculate_atlas_dimensions(cols, rows, trimmed, settings);
+    return {atlas.width, cols, rows, std::max(1, atlas.width / cols),
+            std::max(1, atlas.height / rows)};
+}
+
+Size trimmed_source_size(const Studio& studio)
+{
+    if (studio.frames.empty())
+        return {1, 1};
+    return trimmed_source_size(selected_source_frames(studio), studio.crop_box);
+}
+
+AtlasLayout calculate_layout(const Studio& studio, int count)
+{
+    return calculate_layout(count, trimmed_source_size(studio), studio.settings);
+}
+
+} // namespace vantelle

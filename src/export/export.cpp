@@ -1,1 +1,81 @@
-// placeholder
+#include "export/export.h"
+
+#include "atlas/atlas_builder.h"
+#include "atlas/layout_solver.h"
+#include "imaging/png_io.h"
+#include "scripts/script_writer.h"
+#include "selection/frame_selection.h"
+#include "studio/error.h"
+#include "studio/path_text.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vantelle {
+
+std::string export_stem(const std::filesystem::path& source)
+{
+    std::string stem = path_to_utf8(source.filename());
+    // Only the last extension goes; a name that only begins with a dot has none.
+    const std::size_t dot = stem.find_last_of('.');
+    if (dot != std::string::npos && dot != 0)
+        stem.erase(dot);
+    std::replace(stem.begin(), stem.end(), ' ', '_');
+    return stem;
+}
+
+std::string atlas_file_name(const std::string& stem, Size atlas, int index, int atlas_count)
+{
+    std::string suffix;
+    if (atlas_count > 1) {
+        const std::string number = std::to_string(index + 1);
+        suffix = "_part_" + std::string(number.size() < 2 ? 1 : 0, '0') + number;
+    }
+    return stem + "_sl_atlas_" + std::to_string(atlas.width) + "x" +
+           std::to_string(atlas.height) + suffix + ".png";
+}
+
+std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
+                                   const std::string& stem,
+                                   const std::function<void(int done, int total)>& on_progress)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder))
+        throw Error("Could not create the folder " + path_to_utf8(folder) + ": " +
+                    (error ? error.message() : "a file of that name is in the way"));
+
+    const FrameList selected = selected_source_frames(studio);
+    if (selected.empty())
+        throw Error("No frames selected after culling.");
+    // Checked before any file is written, so a bad FPS text leaves nothing half-exported.
+    playback_rate(studio.settings);
+
+    const std::vector<FrameList> chunks = make_chunks(selected, studio.settings);
+    const int total = static_cast<int>(chunks.size());
+    if (on_progress)
+        on_progress(0, total);
+
+    // Every chunk shares the trimmed size of the whole selection, so its cells keep one shape.
+    const Size trimmed = trimmed_source_size(selected, studio.crop_box);
+    std::vector<std::string> atlas_names;
+    std::vector<ChunkLayout> layouts;
+    for (int i = 0; i < total; ++i) {
+        const FrameList& chunk = chunks[static_cast<std::size_t>(i)];
+        const BuiltAtlas atlas = build_atlas(chunk, trimmed, studio.settings, studio.crop_box);
+        const std::string name = atlas_file_name(stem, atlas.image.size(), i, total);
+        write_png(atlas.image, folder / path_from_utf8(name));
+        atlas_names.push_back(name);
+        layouts.push_back({atlas.cols, atlas.rows, static_cast<int>(chunk.size())});
+        if (on_progress)
+            on_progress(i + 1, total);
+    }
+
+    std::vector<std::string> written = atlas_names;
+    const std::vector<std::string> scripts =
+        write_scripts(folder, stem, atlas_names, layouts, studio.settings);
+    written.insert(written.end(), scripts.begin(), scripts.end());
+    return written;
+}
+
+} // namespace vantelle

@@ -1,1 +1,100 @@
-// placeholder
+#include "sources/load_source.h"
+
+#include "sources/gif_loader.h"
+#include "sources/video_loader.h"
+#include "studio/constants.h"
+#include "studio/error.h"
+#include "studio/lenient_parse.h"
+#include "studio/path_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cctype>
+#include <cmath>
+
+namespace vantelle {
+
+bool is_gif_path(const std::filesystem::path& path)
+{
+    // path::extension() treats a name that only begins with a dot as having no extension.
+    std::string extension = path_to_utf8(path.filename().extension());
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".gif";
+}
+
+void load_gif(Studio& studio, const std::filesystem::path& path)
+{
+    studio.preview_running = false;
+    studio.source_path = path;
+    studio.frames.clear();
+    decode_gif(path, studio.frames);
+    after_load_source(studio);
+}
+
+void load_video(Studio& studio, const std::filesystem::path& path)
+{
+    if (!video_decoding_available())
+        throw Error("Video import module was not bundled correctly. Rebuild with "
+                    "build_windows_exe.bat from the v7 package.");
+    studio.preview_running = false;
+    studio.source_path = path;
+    studio.frames.clear();
+    const double rate = safe_float(studio.settings.video_sample_fps_var, 10.0);
+    const double clamped = std::isnan(rate) ? 1.0 : std::max(1.0, rate);
+    const int duration_ms = static_cast<int>(1000.0 / clamped);
+    decode_video(path, clamped, std::max(duration_ms, 1), MAX_VIDEO_FRAMES, studio.frames);
+    after_load_source(studio);
+}
+
+void load_any_source(Studio& studio, const std::filesystem::path& path)
+{
+    if (is_gif_path(path))
+        load_gif(studio, path);
+    else
+        load_video(studio, path);
+}
+
+void after_load_source(Studio& studio)
+{
+    if (studio.frames.empty() || !studio.source_path)
+        throw Error("No frames found.");
+    const Image& first = studio.frames.front()->image;
+    studio.crop_box = CropBox{0, 0, first.width(), first.height()};
+    studio.settings.start_var = "0";
+    studio.settings.end_var = std::to_string(studio.frames.size() - 1);
+    studio.preview_index = 0;
+    studio.preview_running = false;
+    update_fps_from_source(studio);
+}
+
+std::optional<std::string> fps_text_from_durations(const FrameList& frames)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (const FramePtr& frame : frames)
+        if (frame->duration_ms > 0) {
+            sum += frame->duration_ms;
+            ++count;
+        }
+    if (count == 0 || sum / count <= 0.0)
+        return std::nullopt;
+    const double fps = std::clamp(1000.0 / (sum / count), 1.0, 120.0);
+    // Three decimals, correctly rounded, then trailing zeros and a bare point dropped.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, fps,
+                                      std::chars_format::fixed, 3);
+    std::string text(buffer, result.ptr);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+void update_fps_from_source(Studio& studio)
+{
+    if (const std::optional<std::string> text = fps_text_from_durations(studio.frames))
+        studio.settings.fps_var = *text;
+}
+
+} // namespace vantelle

@@ -123,9 +123,11 @@ long long safe_int(std::string_view value, long long fallback)
     if (!parsed || !std::isfinite(*parsed))
         return fallback;
     const double truncated = std::trunc(*parsed);
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (truncated >= 9223372036854775808.0 || truncated < -9223372036854775808.0)
-        return fallback;
+    // Huge values saturate, so they still act as "more than any count" (2^63 is exact).
+    if (truncated >= 9223372036854775808.0)
+        return std::numeric_limits<long long>::max();
+    if (truncated < -9223372036854775808.0)
+        return std::numeric_limits<long long>::min();
     return static_cast<long long>(truncated);
 }
 

@@ -8,8 +8,8 @@ namespace vantelle {
 // or `fallback` when it is anything else. Independent of the locale: "1,5" is invalid.
 double safe_float(std::string_view value, double fallback);
 
-// safe_float truncated toward zero; `fallback` for invalid text, infinities, not-a-number and
-// values outside the range of long long.
+// safe_float truncated toward zero; `fallback` for invalid text, infinities and not-a-number.
+// Finite values beyond the range of long long saturate at its limits.
 long long safe_int(std::string_view value, long long fallback);
 
 // The text as a whole number written in plain decimal digits (blanks around it and a sign

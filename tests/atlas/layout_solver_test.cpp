@@ -1,1 +1,116 @@
+#include "atlas/layout_solver.h"
+
+#include "studio/error.h"
+#include "support/frames.h"
+#include "support/image_art.h"
+
 #include <gtest/gtest.h>
+
+namespace vantelle {
+namespace {
+
+using testing_support::frame_from;
+using testing_support::image_from_art;
+
+ExportSettings settings_with(const char* size, const char* columns, const char* script_type)
+{
+    ExportSettings s;
+    s.size_var = size;
+    s.columns_var = columns;
+    s.script_type_var = script_type;
+    return s;
+}
+
+TEST(CalculateLayout, AutomaticGridsByFrameCount)
+{
+    struct Row { int frames; int anim_cols, anim_rows, uv_cols, uv_rows; };
+    const Row table[] = {
+        {1, 1, 1, 1, 1},    {2, 2, 1, 2, 1},    {3, 3, 1, 2, 2},    {4, 2, 2, 2, 2},
+        {5, 5, 1, 3, 2},    {6, 3, 2, 3, 2},    {7, 7, 1, 4, 2},    {8, 4, 2, 4, 2},
+        {9, 3, 3, 3, 3},    {10, 5, 2, 5, 2},   {11, 11, 1, 4, 3},  {12, 4, 3, 4, 3},
+        {13, 13, 1, 7, 2},  {16, 4, 4, 4, 4},   {17, 17, 1, 6, 3},  {24, 6, 4, 6, 4},
+        {30, 6, 5, 6, 5},   {34, 17, 2, 7, 5},  {37, 37, 1, 19, 2}, {64, 8, 8, 8, 8},
+        {97, 97, 1, 14, 7}, {100, 10, 10, 10, 10}, {526, 263, 2, 31, 17}, {0, 1, 1, 1, 1},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.frames << " frames");
+        const AtlasLayout anim =
+            calculate_layout(r.frames, {64, 64}, settings_with("1024", "Auto", "llSetTextureAnim"));
+        EXPECT_EQ(std::pair(anim.cols, anim.rows), std::pair(r.anim_cols, r.anim_rows));
+        const AtlasLayout uv =
+            calculate_layout(r.frames, {64, 64}, settings_with("1024", "Auto", "Manual UV"));
+        EXPECT_EQ(std::pair(uv.cols, uv.rows), std::pair(r.uv_cols, r.uv_rows));
+    }
+}
+
+TEST(CalculateLayout, WorkedLayouts)
+{
+    struct Row {
+        Size trimmed; const char* size; int frames; const char* columns; const char* type;
+        AtlasLayout expected; int atlas_height;
+    };
+    const char* anim = "llSetTextureAnim";
+    const Row table[] = {
+        {{320, 240}, "1024", 12, "Auto", anim, {1024, 4, 3, 256, 192}, 576},
+        {{320, 240}, "1024", 24, "Auto", anim, {1024, 6, 4, 170, 128}, 512},
+        {{480, 270}, "2048", 100, "Auto", anim, {2048, 10, 10, 204, 115}, 1150},
+        {{200, 100}, "1024", 30, "12", anim, {1024, 12, 3, 85, 42}, 126},
+        {{200, 100}, "1024", 30, "20", "Manual UV", {1024, 20, 2, 51, 26}, 52},
+        {{100, 100}, "1024", 13, "Auto", anim, {1024, 13, 1, 78, 78}, 78},
+        {{100, 100}, "1024", 13, "Auto", "Manual UV", {1024, 7, 2, 146, 146}, 292},
+        {{64, 64}, "1024", 5, "8", anim, {1024, 8, 1, 128, 128}, 128},
+        {{64, 64}, "1024", 10, "1", anim, {1024, 1, 10, 1024, 102}, 1024},
+        {{100, 400}, "512", 4, "Auto", "Manual UV", {512, 2, 2, 256, 256}, 512},
+        {{64, 64}, "1024", 1, "Auto", anim, {1024, 1, 1, 1024, 1024}, 1024},
+        {{5000, 1}, "1024", 1, "Auto", anim, {1024, 1, 1, 1024, 1}, 1},
+        {{1, 2000}, "1024", 3, "Auto", anim, {1024, 3, 1, 341, 1024}, 1024},
+        {{64, 64}, "1024", 2000, "1", anim, {1024, 1, 2000, 1024, 1}, 1024},
+        {{64, 64}, "512", 521, "Auto", anim, {512, 521, 1, 1, 1}, 1},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.trimmed.width << "x" << r.trimmed.height << " "
+                                        << r.frames << " frames, columns " << r.columns);
+        const ExportSettings s = settings_with(r.size, r.columns, r.type);
+        const AtlasLayout got = calculate_layout(r.frames, r.trimmed, s);
+        EXPECT_EQ(got, r.expected);
+        EXPECT_EQ(calculate_atlas_dimensions(got.cols, got.rows, r.trimmed, s),
+                  (Size{got.atlas_width, r.atlas_height}));
+    }
+}
+
+TEST(CalculateLayout, RejectsTextThatIsNoWholeNumber)
+{
+    EXPECT_THROW(calculate_layout(4, {8, 8}, settings_with("big", "Auto", "llSetTextureAnim")),
+                 Error);
+    EXPECT_THROW(calculate_layout(4, {8, 8}, settings_with("1024", "2.5", "llSetTextureAnim")),
+                 Error);
+    EXPECT_THROW(calculate_atlas_dimensions(2, 2, {8, 8}, settings_with("", "Auto", "Manual UV")),
+                 Error);
+}
+
+TEST(TrimmedSourceSize, TakesTheWidestAndTallestVisiblePartsSeparately)
+{
+    const FrameList frames = {
+        frame_from(image_from_art({"......",
+                                   ".####.",
+                                   "......"})),
+        frame_from(image_from_art({"..#...",
+                                   "..#...",
+                                   "..#..."})),
+    };
+    EXPECT_EQ(trimmed_source_size(frames, std::nullopt), (Size{4, 3}));
+    // The crop box cuts the first frame's bar down to two pixels.
+    EXPECT_EQ(trimmed_source_size(frames, CropBox{0, 0, 3, 2}), (Size{2, 2}));
+}
+
+TEST(TrimmedSourceSize, CountsTransparentFramesWholeAndNeverGoesBelowOne)
+{
+    const FrameList empty_frame = {frame_from(image_from_art({"...", "..."}))};
+    EXPECT_EQ(trimmed_source_size(empty_frame, std::nullopt), (Size{3, 2}));
+    // A crop box reaching past the picture counts with its whole size.
+    EXPECT_EQ(trimmed_source_size(empty_frame, CropBox{-1, 0, 5, 2}), (Size{6, 2}));
+    EXPECT_EQ(trimmed_source_size(FrameList{}, std::nullopt), (Size{1, 1}));
+}
+
+} // namespace
+} // namespace vantelle

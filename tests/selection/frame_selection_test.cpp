@@ -1,1 +1,137 @@
+#include "selection/frame_selection.h"
+
+#include "selection/crop_box.h"
+#include "studio/error.h"
+#include "support/frames.h"
+#include "support/image_art.h"
+
 #include <gtest/gtest.h>
+
+namespace vantelle {
+namespace {
+
+using testing_support::frame_from;
+using testing_support::loaded_studio;
+using testing_support::solid_image;
+
+// Frames of one grey level each, so every frame is told apart by its pixels and its index.
+FrameList grey_ramp(int count, int step = 1)
+{
+    FrameList frames;
+    for (int i = 0; i < count; ++i) {
+        const auto level = static_cast<std::uint8_t>(i * step);
+        frames.push_back(frame_from(solid_image(8, 8, {level, level, level, 255}), 100, i));
+    }
+    return frames;
+}
+
+std::vector<int> indices(const FrameList& frames)
+{
+    std::vector<int> out;
+    for (const FramePtr& f : frames)
+        out.push_back(f->original_index);
+    return out;
+}
+
+TEST(SelectedSourceFrames, TakesTheRangeThenCulls)
+{
+    struct Row {
+        const char* start; const char* end; const char* mode; const char* every;
+        std::vector<int> expected;
+    };
+    const Row table[] = {
+        {"0", "9", "None", "2", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"5", "2", "None", "2", {2, 3, 4, 5}},
+        {"4", "4", "Keep every X frame", "3", {4}},
+        {"7", "99", "None", "2", {7, 8, 9}},
+        {"1", "9", "Keep every X frame", "3", {1, 4, 7}},
+        {"0", "5", "Keep every X frame", "2.9", {0, 2, 4}},
+        {"0", "3", "Keep every X frame", "0", {0, 1, 2, 3}},
+        {"0", "3", "Keep every X frame", "-3", {0, 1, 2, 3}},
+        {"0", "3", "Keep every X frame", "lots", {0, 1, 2, 3}},
+        {"0", "3", "Keep every X frame", "1e300", {0}},
+        {"0", "3", "keep every x frame", "2", {0, 1, 2, 3}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.start << ".." << r.end << " " << r.mode << " "
+                                        << r.every);
+        Studio studio = loaded_studio(grey_ramp(10));
+        studio.settings.start_var = r.start;
+        studio.settings.end_var = r.end;
+        studio.settings.cull_mode_var = r.mode;
+        studio.settings.cull_every_var = r.every;
+        const FrameList selected = selected_source_frames(studio);
+        EXPECT_EQ(indices(selected), r.expected);
+        for (const FramePtr& f : selected)
+            EXPECT_EQ(f, studio.frames[static_cast<std::size_t>(f->original_index)])
+                << "the selection shares the records";
+    }
+}
+
+TEST(SelectedSourceFrames, IsEmptyWithoutFramesAndFailsOnBadRangeText)
+{
+    EXPECT_TRUE(selected_source_frames(Studio{}).empty());
+    Studio studio = loaded_studio(grey_ramp(3));
+    studio.settings.end_var = "2.0";
+    EXPECT_THROW(selected_source_frames(studio), Error);
+}
+
+TEST(RemoveDuplicates, ComparesWithTheLastKeptFrame)
+{
+    struct Row { const char* threshold; std::vector<int> expected; };
+    const Row table[] = {
+        {"1.5", {0, 2, 4, 6}}, {"letters", {0, 2, 4, 6}}, {"0", {0, 1, 2, 3, 4, 5, 6}},
+        {"-1", {0, 1, 2, 3, 4, 5, 6}}, {"1", {0, 1, 2, 3, 4, 5, 6}}, {"3", {0, 3, 6}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.threshold);
+        Studio studio = loaded_studio(grey_ramp(7));
+        studio.settings.cull_mode_var = "Adaptive duplicate removal";
+        studio.settings.dup_threshold_var = r.threshold;
+        EXPECT_EQ(indices(selected_source_frames(studio)), r.expected);
+    }
+}
+
+TEST(RemoveDuplicates, IgnoresChangesOutsideTheCropBox)
+{
+    Image changed = solid_image(8, 8, {0, 0, 0, 255});
+    for (int y = 0; y < 8; ++y)
+        changed.set_pixel(7, y, {255, 255, 255, 255});
+    const FrameList frames = {frame_from(solid_image(8, 8, {0, 0, 0, 255}), 100, 0),
+                              frame_from(changed, 100, 1)};
+    EXPECT_EQ(remove_duplicates(frames, 1.5, CropBox{0, 0, 6, 8}).size(), 1u);
+    EXPECT_EQ(remove_duplicates(frames, 1.5, std::nullopt).size(), 2u);
+}
+
+TEST(ValidateCropBox, ClampsIntoTheFrameInOrder)
+{
+    struct Row { CropBox in; Size frame; CropBox out; };
+    const Row table[] = {
+        {{-5, -5, 1, 1}, {100, 80}, {0, 0, 2, 2}},
+        {{99, 10, 50, 60}, {100, 80}, {98, 10, 100, 60}},
+        {{10, 10, 10, 10}, {100, 80}, {10, 10, 12, 12}},
+        {{3, 0, 9, 5}, {1, 80}, {-1, 0, 1, 5}},
+        {{0, 0, 100, 80}, {100, 80}, {0, 0, 100, 80}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.in.left << "," << r.in.top << "," << r.in.right
+                                        << "," << r.in.bottom);
+        EXPECT_EQ(validate_crop_box(r.in, r.frame), r.out);
+    }
+    Studio empty;
+    validate_crop_box(empty);
+    EXPECT_FALSE(empty.crop_box.has_value());
+}
+
+TEST(ApplyCrop, CopiesTheBoxAndFillsOutsideWithTransparency)
+{
+    const Image image = solid_image(3, 3, {1, 2, 3, 255});
+    const Image cropped = apply_crop(image, CropBox{-1, 1, 2, 3});
+    ASSERT_EQ(cropped.size(), (Size{3, 2}));
+    EXPECT_EQ(cropped.pixel(0, 0), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(cropped.pixel(1, 1), (Rgba{1, 2, 3, 255}));
+    EXPECT_EQ(apply_crop(image, std::nullopt), image);
+}
+
+} // namespace
+} // namespace vantelle

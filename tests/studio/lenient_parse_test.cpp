@@ -17,7 +17,8 @@ TEST(SafeInt, TruncatesTowardZeroAndFallsBackOnAnythingElse)
         {"12.9", 12}, {"-2.7", -2}, {"1e2", 100}, {"  7  ", 7}, {"", 1}, {"abc", 1},
         {"1,5", 1},   {"inf", 1},   {"-Infinity", 1}, {"nan", 1}, {"+3", 3}, {".5", 0},
         {"5.", 5},    {".", 1},     {"1e", 1},   {"1e+1", 10}, {"0x10", 1}, {"1 2", 1},
-        {"1e400", 1}, {"9.3e18", 1},
+        {"1e400", 1}, {"9.3e18", std::numeric_limits<long long>::max()},
+        {"-1e19", std::numeric_limits<long long>::min()},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.text);

@@ -1,0 +1,106 @@
+#include "atlas/estimate.h"
+
+#include "support/frames.h"
+#include "support/image_art.h"
+
+#include <gtest/gtest.h>
+
+namespace vantelle {
+namespace {
+
+using testing_support::frame_from;
+using testing_support::loaded_studio;
+using testing_support::solid_image;
+
+Studio studio_of(int count, int width, int height)
+{
+    FrameList frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(frame_from(solid_image(width, height, {10, 20, 30, 255}), 100, i));
+    return loaded_studio(std::move(frames));
+}
+
+const char* const GRID_WARNING =
+    "This GIF uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
+    "Second Life texture animation.\n"
+    "To avoid texture alignment issues, please switch to Manual UV mode.";
+
+TEST(ComputeEstimate, WritesTheSevenLinesForATypicalGif)
+{
+    const Studio studio = studio_of(24, 320, 240);
+    const EstimateTexts texts = compute_estimate(studio);
+    EXPECT_TRUE(texts.valid);
+    EXPECT_EQ(texts.estimate, "Selected after cull: 24 frames\n"
+                              "Atlas count: 1\n"
+                              "Atlas: 1024 x 512\n"
+                              "Grid: 6 columns x 4 rows\n"
+                              "Cell size: 170 x 128px\n"
+                              "Unused cells: 0\n"
+                              "Crop box: L0 T0 R320 B240");
+    EXPECT_EQ(texts.warning, GRID_WARNING);
+    EXPECT_EQ(texts.warning_style, WarningStyle::Warning);
+    EXPECT_EQ(info_label_text(studio), "Frames: 24   Current frame: 1 / 24   Size: 320 x 240");
+}
+
+TEST(ComputeEstimate, WarnsAboutGridsThatDoNotSuitTextureAnimation)
+{
+    struct Row { int frames; const char* columns; const char* type; bool warned; };
+    const Row table[] = {
+        {16, "Auto", "llSetTextureAnim", false}, {12, "Auto", "llSetTextureAnim", true},
+        {16, "16", "llSetTextureAnim", true},    {8, "1", "llSetTextureAnim", false},
+        {5, "8", "llSetTextureAnim", true},      {9, "1", "llSetTextureAnim", true},
+        {64, "Auto", "llSetTextureAnim", false}, {8, "8", "llSetTextureAnim", false},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.frames << " frames, columns " << r.columns);
+        Studio studio = studio_of(r.frames, 16, 16);
+        studio.settings.columns_var = r.columns;
+        studio.settings.script_type_var = r.type;
+        const EstimateTexts texts = compute_estimate(studio);
+        EXPECT_EQ(texts.warning, r.warned ? GRID_WARNING : "");
+        EXPECT_EQ(texts.warning_style, r.warned ? WarningStyle::Warning : WarningStyle::Muted);
+    }
+}
+
+TEST(ComputeEstimate, ShowsTheManualUvNoteMutedWhateverTheGrid)
+{
+    Studio studio = studio_of(5, 16, 16);
+    studio.settings.script_type_var = "Manual UV";
+    const EstimateTexts texts = compute_estimate(studio);
+    EXPECT_EQ(texts.warning_style, WarningStyle::Muted);
+    EXPECT_EQ(texts.warning,
+              "Manual UV mode is enabled.\nThis export will use llSetLinkPrimitiveParamsFast "
+              "instead of llSetTextureAnim to improve compatibility with uneven atlas layouts "
+              "and prevent transparent frame playback.");
+    EXPECT_NE(texts.estimate.find("Unused cells: 1\n"), std::string::npos);
+}
+
+TEST(ComputeEstimate, CountsAtlasesOfASplitButLaysOutEveryFrameAsOne)
+{
+    Studio studio = studio_of(100, 16, 16);
+    studio.settings.split_var = true;
+    const EstimateTexts texts = compute_estimate(studio);
+    EXPECT_NE(texts.estimate.find("Atlas count: 2\n"), std::string::npos) << texts.estimate;
+    EXPECT_NE(texts.estimate.find("Grid: 10 columns x 10 rows\n"), std::string::npos);
+}
+
+TEST(ComputeEstimate, ReportsInvalidSettingsWithoutThrowing)
+{
+    Studio studio = studio_of(3, 16, 16);
+    studio.settings.start_var = "first";
+    const EstimateTexts texts = compute_estimate(studio);
+    EXPECT_FALSE(texts.valid);
+    EXPECT_EQ(texts.estimate, "Choose valid settings.");
+    EXPECT_EQ(texts.warning, "");
+}
+
+TEST(InfoLabelText, FollowsThePreviewAndShowsDashesWithoutASource)
+{
+    EXPECT_EQ(info_label_text(Studio{}), "Frames: 0   Current frame: -   Size: -");
+    Studio studio = studio_of(3, 40, 30);
+    studio.preview_index = 2;
+    EXPECT_EQ(info_label_text(studio), "Frames: 3   Current frame: 3 / 3   Size: 40 x 30");
+}
+
+} // namespace
+} // namespace vantelle

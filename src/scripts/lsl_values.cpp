@@ -48,7 +48,10 @@ std::string lsl_fixed(double value, int decimals)
     return std::string(buffer.data(), end);
 }
 
-std::string lsl_fps(double rate) { return lsl_fixed(rate, 3); }
+std::string lsl_fps(double rate)
+{
+    return lsl_fixed(rate, 3);
+}
 
 std::string lsl_duration(int count, double rate)
 {

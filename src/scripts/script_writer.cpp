@@ -64,7 +64,8 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
     const std::string prefix = stem + (manual_uv ? "_manual_uv_" : "_");
     const auto single = manual_uv ? make_manual_uv_script : make_script;
 
-    struct Planned {
+    struct Planned
+    {
         bool wanted;
         const char* file_suffix;
         const char* mode;

@@ -1,1 +1,385 @@
-// placeholder
+#include "sources/video_loader.h"
+
+#include "sources/frame_memory.h"
+#include "studio/error.h"
+#include "studio/path_text.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace vantelle {
+namespace {
+
+struct InputCloser {
+    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PictureFreer {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+using InputHandle = std::unique_ptr<AVFormatContext, InputCloser>;
+using CodecHandle = std::unique_ptr<AVCodecContext, CodecFreer>;
+using PictureHandle = std::unique_ptr<AVFrame, PictureFreer>;
+using PacketHandle = std::unique_ptr<AVPacket, PacketFreer>;
+using ScalerHandle = std::unique_ptr<SwsContext, ScalerFreer>;
+
+std::string av_error_text(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// The program writes nothing to a console, and the libraries' warnings are not the user's
+// concern: whatever stops a load reaches the user as an Error.
+void silence_library_log()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+// FFmpeg reads single pictures (PNG, JPEG, ...) as one-frame videos through its image demuxers;
+// here a picture is not a video, and sampling it would end in nothing or in a lone frame.
+bool is_still_picture_format(const AVInputFormat* format)
+{
+    const std::string name = format->name;
+    const std::string pipe = "_pipe";
+    return name == "image2" || (name.size() > pipe.size() &&
+                                name.compare(name.size() - pipe.size(), pipe.size(), pipe) == 0);
+}
+
+bool is_full_range_format(AVPixelFormat format)
+{
+    // The deprecated "J" formats mean full range whatever the picture says.
+    switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::int64_t picture_duration(const AVFrame* picture)
+{
+#if LIBAVUTIL_VERSION_MAJOR >= 58
+    return picture->duration;
+#else
+    return picture->pkt_duration;
+#endif
+}
+
+// Turns decoded pictures of any format and size into opaque RGBA pictures of one size.
+class PictureConverter {
+public:
+    explicit PictureConverter(std::string file_name) : file_name_(std::move(file_name)) {}
+
+    // Converts straight into `image`, whose size is the output size.
+    void convert(const AVFrame* picture, Image& image)
+    {
+        const auto format = static_cast<AVPixelFormat>(picture->format);
+        const auto key = std::tuple(picture->width, picture->height, int(format), image.width(),
+                                    image.height(), int(picture->colorspace),
+                                    int(picture->color_range));
+        if (!scaler_ || key != key_) {
+            scaler_.reset(sws_getContext(picture->width, picture->height, format, image.width(),
+                                         image.height(), AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
+                                         nullptr, nullptr));
+            if (!scaler_) {
+                const char* name = av_get_pix_fmt_name(format);
+                throw Error("Unsupported picture format in " + file_name_ + ": " +
+                            (name ? name : "unknown"));
+            }
+            set_colours(picture, format);
+            key_ = key;
+        }
+        SwsContext* scaler = scaler_.get();
+        std::uint8_t* target[4] = {image.data(), nullptr, nullptr, nullptr};
+        const int target_stride[4] = {image.width() * 4, 0, 0, 0};
+        sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, target,
+                  target_stride);
+        // Frames are opaque: a video's own alpha (if any) is dropped, as an RGB decode would.
+        std::uint8_t* pixel = image.data();
+        for (std::size_t i = 3; i < image.byte_size(); i += 4)
+            pixel[i] = 255;
+    }
+
+private:
+    // Follows the picture's colour matrix and range, so BT.709 and full-range videos keep their
+    // colours; swscale otherwise assumes BT.601 limited range.
+    void set_colours(const AVFrame* picture, AVPixelFormat format)
+    {
+        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+        if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
+            return;
+        const int matrix = picture->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT
+                                                                        : int(picture->colorspace);
+        const bool full_range =
+            picture->color_range == AVCOL_RANGE_JPEG || is_full_range_format(format);
+        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(matrix), full_range ? 1 : 0,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+
+    std::string file_name_;
+    ScalerHandle scaler_;
+    std::tuple<int, int, int, int, int, int, int> key_{};
+};
+
+// Decodes one video stream and samples it at a constant rate the way FFmpeg's fps filter does
+// with its defaults: output tick n shows the latest picture whose timestamp, rounded to the
+// nearest tick, is at or before n. Ticks start at the first picture's rounded timestamp and end
+// before the rounded end of the last picture, so pictures repeat when the source is slower and
+// are dropped when it is faster.
+class VideoReader {
+public:
+    VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
+                FrameList& frames)
+        : path_(path), name_(path_to_utf8(path.filename())), duration_ms_(duration_ms),
+          max_frames_(max_frames), frames_(frames), converter_(name_)
+    {
+        open_input();
+        open_decoder();
+        tick_base_ = av_inv_q(av_d2q(rate, 1 << 20));
+        const AVRational frame_rate =
+            stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
+        if (frame_rate.num > 0 && frame_rate.den > 0)
+            default_duration_ = av_rescale_q(1, av_inv_q(frame_rate), stream_->time_base);
+        // Times count from the start of the file, as FFmpeg's own tool counts them.
+        if (input_->start_time != AV_NOPTS_VALUE)
+            start_offset_ = av_rescale_q(input_->start_time, AV_TIME_BASE_Q, stream_->time_base);
+    }
+
+    void run()
+    {
+        if (full())
+            return;
+        PacketHandle packet(av_packet_alloc());
+        held_.reset(av_frame_alloc());
+        incoming_.reset(av_frame_alloc());
+        if (!packet || !held_ || !incoming_)
+            throw Error("Not enough memory to decode " + name_);
+        for (;;) {
+            const int code = av_read_frame(input_.get(), packet.get());
+            if (code == AVERROR_EOF)
+                break;
+            if (code < 0)
+                throw Error("Could not read video file " + name_ + ": " + av_error_text(code));
+            const bool ours = packet->stream_index == stream_->index;
+            bool more = true;
+            if (ours) {
+                send(packet.get());
+                more = receive();
+            }
+            av_packet_unref(packet.get());
+            if (!more)
+                return;
+        }
+        // Drain the decoder: with frame threads and reordering it still holds the last pictures.
+        send(nullptr);
+        if (receive())
+            finish();
+        if (next_index_ == 0 && first_decode_error_ != 0)
+            throw Error("Could not decode video file " + name_ + ": " +
+                        av_error_text(first_decode_error_));
+    }
+
+private:
+    void open_input()
+    {
+        AVFormatContext* raw = nullptr;
+        const std::string text = path_to_utf8(path_);
+        const int code = avformat_open_input(&raw, text.c_str(), nullptr, nullptr);
+        if (code < 0)
+            throw Error("Could not open video file " + name_ + ": " + av_error_text(code));
+        input_.reset(raw);
+        if (is_still_picture_format(input_->iformat))
+            throw Error("Not a video file: " + name_ + " holds a still picture.");
+        const int info = avformat_find_stream_info(input_.get(), nullptr);
+        if (info < 0)
+            throw Error("Could not read video file " + name_ + ": " + av_error_text(info));
+    }
+
+    void open_decoder()
+    {
+        const int index = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index < 0)
+            throw Error("No video stream in " + name_);
+        stream_ = input_->streams[index];
+        const AVCodecID id = stream_->codecpar->codec_id;
+        const AVCodec* decoder = avcodec_find_decoder(id);
+        if (!decoder)
+            throw Error("Unsupported video codec in " + name_ + " (" + avcodec_get_name(id) + ")");
+        codec_.reset(avcodec_alloc_context3(decoder));
+        if (!codec_)
+            throw Error("Not enough memory to decode " + name_);
+        int code = avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
+        if (code >= 0) {
+            codec_->thread_count = 0; // as many threads as the machine has
+            codec_->pkt_timebase = stream_->time_base;
+            code = avcodec_open2(codec_.get(), decoder, nullptr);
+        }
+        if (code < 0)
+            throw Error("Could not start decoding " + name_ + ": " + av_error_text(code));
+    }
+
+    // Hands a packet, or the end of the stream when null, to the decoder. Every picture it had
+    // ready was taken before, so it always has room.
+    void send(const AVPacket* packet)
+    {
+        const int code = avcodec_send_packet(codec_.get(), packet);
+        if (code < 0 && code != AVERROR_EOF)
+            note_decode_error(code);
+    }
+
+    // Samples every picture the decoder has ready. False once enough frames exist.
+    bool receive()
+    {
+        for (;;) {
+            const int code = avcodec_receive_frame(codec_.get(), incoming_.get());
+            if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
+                return true;
+            if (code < 0)
+                note_decode_error(code);
+            else if (!sample(incoming_.get()))
+                return false;
+        }
+    }
+
+    // A damaged packet costs its pictures, not the video: like FFmpeg's own tool, decoding goes
+    // on past bad data (a cut-off download still loads). Anything else stops the load.
+    void note_decode_error(int code)
+    {
+        if (code != AVERROR_INVALIDDATA)
+            throw Error("Could not decode video file " + name_ + ": " + av_error_text(code));
+        if (first_decode_error_ == 0)
+            first_decode_error_ = code;
+    }
+
+    bool sample(AVFrame* picture)
+    {
+        std::int64_t time = picture->best_effort_timestamp;
+        // A picture without a timestamp follows the previous one.
+        time = time == AV_NOPTS_VALUE ? end_time_ : time - start_offset_;
+        const std::int64_t duration = picture_duration(picture);
+        end_time_ = time + (duration > 0 ? duration : default_duration_);
+        const std::int64_t tick = to_tick(time);
+        if (!holding_) {
+            next_tick_ = tick;
+            output_size_ = {picture->width, picture->height};
+        } else {
+            // The held picture stays on screen for every tick before the new one is due.
+            while (tick > next_tick_)
+                if (!emit_held())
+                    return false;
+        }
+        hold(picture);
+        return true;
+    }
+
+    void finish()
+    {
+        const std::int64_t end_tick = to_tick(end_time_);
+        while (holding_ && next_tick_ < end_tick)
+            if (!emit_held())
+                return;
+    }
+
+    std::int64_t to_tick(std::int64_t time) const
+    {
+        return av_rescale_q_rnd(time, stream_->time_base, tick_base_,
+                                static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+    }
+
+    void hold(AVFrame* picture)
+    {
+        av_frame_unref(held_.get());
+        av_frame_move_ref(held_.get(), picture);
+        holding_ = true;
+        held_emitted_ = false;
+    }
+
+    // Appends the held picture for the current tick. False once enough frames exist.
+    bool emit_held()
+    {
+        check_frame_memory(path_, output_size_, frames_.size());
+        auto frame = std::make_shared<SourceFrame>();
+        if (held_emitted_) {
+            frame->image = frames_.back()->image; // a repeat: the converted picture is the last one
+        } else {
+            frame->image = Image(output_size_.width, output_size_.height);
+            converter_.convert(held_.get(), frame->image);
+        }
+        frame->duration_ms = duration_ms_;
+        frame->original_index = next_index_++;
+        frames_.push_back(std::move(frame));
+        held_emitted_ = true;
+        ++next_tick_;
+        return !full();
+    }
+
+    bool full() const { return frames_.size() >= static_cast<std::size_t>(max_frames_); }
+
+    std::filesystem::path path_;
+    std::string name_;
+    int duration_ms_;
+    int max_frames_;
+    FrameList& frames_;
+    PictureConverter converter_;
+
+    InputHandle input_;
+    AVStream* stream_ = nullptr;
+    CodecHandle codec_;
+    PictureHandle held_;
+    PictureHandle incoming_;
+
+    AVRational tick_base_{1, 10};
+    std::int64_t default_duration_ = 0;
+    std::int64_t start_offset_ = 0;
+    std::int64_t end_time_ = 0;
+    std::int64_t next_tick_ = 0;
+    int next_index_ = 0;
+    int first_decode_error_ = 0;
+    Size output_size_;
+    bool holding_ = false;
+    bool held_emitted_ = false;
+};
+
+} // namespace
+
+bool video_decoding_available() { return true; }
+
+void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
+                  FrameList& frames)
+{
+    if (!std::isfinite(rate) || rate <= 0.0)
+        throw Error("The video sampling rate must be a positive number of frames per second.");
+    silence_library_log();
+    VideoReader reader(path, rate, duration_ms, max_frames, frames);
+    reader.run();
+}
+
+} // namespace vantelle

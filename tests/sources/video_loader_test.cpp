@@ -1,0 +1,244 @@
+#include "sources/video_loader.h"
+
+#include "studio/error.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vantelle {
+namespace {
+
+using testing_support::TempFolder;
+using testing_support::test_data_dir;
+
+std::filesystem::path video_fixture(const char* name) { return test_data_dir() / "video" / name; }
+
+// colours_25fps.mp4 paints its frame N in red (N mod 5) * 60, green (N / 5) * 25, blue 128.
+// Returns N, or -1 when the pixel is no clean frame colour (a blend, a wrong conversion).
+int source_frame_number(Rgba c)
+{
+    const int red_step = static_cast<int>(std::lround(c.r / 60.0));
+    const int green_step = static_cast<int>(std::lround(c.g / 25.0));
+    if (std::abs(c.r - red_step * 60) > 8 || std::abs(c.g - green_step * 25) > 8 ||
+        std::abs(c.b - 128) > 8 || red_step > 4)
+        return -1;
+    return red_step + 5 * green_step;
+}
+
+std::vector<int> source_frame_numbers(const FrameList& frames)
+{
+    std::vector<int> numbers;
+    for (const FramePtr& frame : frames)
+        numbers.push_back(source_frame_number(frame->image.pixel(16, 12)));
+    return numbers;
+}
+
+void expect_numbered_opaque_frames(const FrameList& frames, Size size, int duration_ms)
+{
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        const SourceFrame& frame = *frames[i];
+        ASSERT_EQ(frame.image.size(), size);
+        EXPECT_EQ(frame.duration_ms, duration_ms);
+        EXPECT_EQ(frame.original_index, static_cast<int>(i));
+        const std::uint8_t* pixel = frame.image.data();
+        for (std::size_t b = 3; b < frame.image.byte_size(); b += 4)
+            ASSERT_EQ(pixel[b], 255) << "byte " << b;
+    }
+}
+
+#define SKIP_WITHOUT_VIDEO()                                                                   \
+    if (!video_decoding_available())                                                           \
+    GTEST_SKIP() << "built without video decoding"
+
+TEST(DecodeVideo, SamplesTheFramesFfmpegsFpsFilterPicks)
+{
+    SKIP_WITHOUT_VIDEO();
+    // The expected pictures are those `ffmpeg -i colours_25fps.mp4 -vf fps=R` outputs: tick n
+    // shows the last source frame whose time, rounded to the nearest tick, is not after n.
+    std::vector<int> every_frame_twice;
+    for (int n = 0; n < 100; ++n)
+        every_frame_twice.push_back(n / 2);
+    struct Row {
+        double rate;
+        int duration_ms;
+        std::vector<int> expected;
+    };
+    const Row table[] = {
+        {10.0, 100, {1, 3, 6, 8, 11, 13, 16, 18, 21, 23, 26, 28, 31, 33, 36, 38, 41, 43, 46, 48}},
+        {4.0, 250, {3, 9, 15, 21, 28, 34, 40, 46}},
+        {25.0, 40, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
+                    34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49}},
+        {50.0, 20, every_frame_twice},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(testing::Message() << row.rate << " fps");
+        FrameList frames;
+        decode_video(video_fixture("colours_25fps.mp4"), row.rate, row.duration_ms, 500, frames);
+        EXPECT_EQ(source_frame_numbers(frames), row.expected);
+        expect_numbered_opaque_frames(frames, {32, 24}, row.duration_ms);
+    }
+}
+
+TEST(DecodeVideo, RepeatedPicturesAreSeparateEqualFrames)
+{
+    SKIP_WITHOUT_VIDEO();
+    FrameList frames;
+    decode_video(video_fixture("colours_25fps.mp4"), 50.0, 20, 500, frames);
+    ASSERT_EQ(frames.size(), 100u);
+    EXPECT_NE(frames[0].get(), frames[1].get());
+    EXPECT_NE(frames[0]->image.data(), frames[1]->image.data());
+    EXPECT_EQ(frames[0]->image, frames[1]->image);
+    EXPECT_NE(frames[1]->image, frames[2]->image);
+}
+
+TEST(DecodeVideo, DropsTheVideosOwnAlpha)
+{
+    SKIP_WITHOUT_VIDEO();
+    FrameList frames;
+    decode_video(video_fixture("translucent.mov"), 10.0, 100, 500, frames);
+    ASSERT_EQ(frames.size(), 10u);
+    expect_numbered_opaque_frames(frames, {8, 8}, 100);
+    EXPECT_EQ(frames[0]->image.pixel(4, 4), (Rgba{255, 128, 0, 255})); // straight colour kept
+}
+
+TEST(DecodeVideo, StopsAtMaxFrames)
+{
+    SKIP_WITHOUT_VIDEO();
+    {
+        SCOPED_TRACE("51 s clip at 10 fps, capped at 500");
+        FrameList frames;
+        decode_video(video_fixture("long_5fps.mkv"), 10.0, 100, 500, frames);
+        ASSERT_EQ(frames.size(), 500u);
+        expect_numbered_opaque_frames(frames, {16, 16}, 100);
+        // The red level steps by 50 every 10 seconds: ticks stay 100 ms apart to the end.
+        const auto red = [&](int i) { return int(frames[i]->image.pixel(8, 8).r); };
+        EXPECT_NEAR(red(0), 0, 6);
+        EXPECT_NEAR(red(99), 0, 6);
+        EXPECT_NEAR(red(100), 50, 6);
+        EXPECT_NEAR(red(399), 150, 6);
+        EXPECT_NEAR(red(400), 200, 6);
+        EXPECT_NEAR(red(499), 200, 6);
+    }
+    {
+        SCOPED_TRACE("short clip capped at 3");
+        FrameList frames;
+        decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 3, frames);
+        EXPECT_EQ(source_frame_numbers(frames), (std::vector<int>{1, 3, 6}));
+    }
+}
+
+TEST(DecodeVideo, AppendsAfterFramesAlreadyHeld)
+{
+    SKIP_WITHOUT_VIDEO();
+    FrameList frames;
+    decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 3, frames);
+    decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 5, frames);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(source_frame_numbers(frames), (std::vector<int>{1, 3, 6, 1, 3}));
+    EXPECT_EQ(frames[3]->original_index, 0);
+}
+
+TEST(DecodeVideo, RefusesFilesThatAreNoVideo)
+{
+    SKIP_WITHOUT_VIDEO();
+    TempFolder folder;
+    std::ofstream(folder.path() / "notes.mp4") << "These are notes, not a video.\n";
+    std::ofstream(folder.path() / "empty.mov").flush();
+    const std::filesystem::path table[] = {
+        folder.path() / "notes.mp4",
+        folder.path() / "empty.mov",
+        folder.path() / "missing.mp4",
+        video_fixture("still.png"),
+    };
+    for (const std::filesystem::path& path : table) {
+        SCOPED_TRACE(path.filename().string());
+        FrameList frames;
+        try {
+            decode_video(path, 10.0, 100, 500, frames);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(path.filename().string()), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(frames.empty());
+    }
+}
+
+// The clip with its file cut short, or with every byte of its media data (the "mdat" box
+// after the index at the front) garbled.
+std::string damaged_clip(bool cut_short)
+{
+    std::string bytes = testing_support::read_file_bytes(video_fixture("colours_25fps.mp4"));
+    if (cut_short)
+        return bytes.substr(0, bytes.size() * 2 / 3);
+    std::size_t box = 0;
+    while (box + 8 <= bytes.size() && bytes.compare(box + 4, 4, "mdat") != 0) {
+        const auto byte = [&](std::size_t i) { return std::size_t(std::uint8_t(bytes[box + i])); };
+        box += byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    }
+    EXPECT_LT(box + 8, bytes.size()) << "no media data box";
+    for (std::size_t i = box + 8; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    return bytes;
+}
+
+TEST(DecodeVideo, DamagedDataCostsPicturesNotTheLoad)
+{
+    SKIP_WITHOUT_VIDEO();
+    TempFolder folder;
+    {
+        SCOPED_TRACE("cut short: the pictures before the cut load");
+        const std::filesystem::path path = folder.path() / "cut.mp4";
+        std::ofstream(path, std::ios::binary) << damaged_clip(true);
+        FrameList frames;
+        decode_video(path, 10.0, 100, 500, frames);
+        const std::vector<int> all = {1,  3,  6,  8,  11, 13, 16, 18, 21, 23,
+                                      26, 28, 31, 33, 36, 38, 41, 43, 46, 48};
+        const std::vector<int> got = source_frame_numbers(frames);
+        ASSERT_FALSE(got.empty());
+        ASSERT_LT(got.size(), 20u);
+        EXPECT_EQ(got, std::vector<int>(all.begin(), all.begin() + got.size()));
+    }
+    {
+        SCOPED_TRACE("nothing decodable: the decoder's complaint");
+        const std::filesystem::path path = folder.path() / "garbled.mp4";
+        std::ofstream(path, std::ios::binary) << damaged_clip(false);
+        FrameList frames;
+        try {
+            decode_video(path, 10.0, 100, 500, frames);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("Could not decode video file garbled.mp4"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(frames.empty());
+    }
+}
+
+TEST(DecodeVideo, BuildWithoutVideoDecodingExplainsWhy)
+{
+    if (video_decoding_available())
+        GTEST_SKIP() << "built with video decoding";
+    FrameList frames;
+    try {
+        decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 500, frames);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Video import module was not bundled correctly. Rebuild with "
+                               "build_windows_exe.bat from the v7 package.");
+    }
+    EXPECT_TRUE(frames.empty());
+}
+
+} // namespace
+} // namespace vantelle

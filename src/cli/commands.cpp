@@ -1,0 +1,173 @@
+#include "cli/commands.h"
+
+#include "atlas/estimate.h"
+#include "cli/json_text.h"
+#include "export/batch.h"
+#include "export/export.h"
+#include "imaging/png_io.h"
+#include "platform/terminal.h"
+#include "sources/load_source.h"
+#include "studio/path_text.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace vantelle {
+namespace {
+
+// The window's load: any failure is reported with the load box's words.
+std::optional<Studio> load_or_report(const std::filesystem::path& input)
+{
+    Studio studio;
+    try {
+        load_any_source(studio, input);
+    } catch (const std::exception& e) {
+        std::cerr << "Could not load file:\n" << e.what() << "\n";
+        return std::nullopt;
+    }
+    return studio;
+}
+
+int usage_error(const UsageError& e)
+{
+    std::cerr << e.what() << "\nRun with --help for more information.\n";
+    return 2;
+}
+
+// A bar redrawn in place on stderr; drawn only when stderr is a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(bool enabled) : enabled_(enabled && stderr_is_terminal()) {}
+    ~ProgressBar()
+    {
+        if (drawn_)
+            std::fputs("\n", stderr);
+    }
+    void show(const std::string& label, int done, int total)
+    {
+        if (!enabled_ || total <= 0)
+            return;
+        constexpr int width = 30;
+        const int filled = done * width / total;
+        std::fprintf(stderr, "\r%s [%s%s] %d/%d", label.c_str(), std::string(filled, '#').c_str(),
+                     std::string(width - filled, '.').c_str(), done, total);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+
+private:
+    bool enabled_;
+    bool drawn_ = false;
+};
+
+} // namespace
+
+int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, bool json)
+{
+    std::optional<Studio> studio = load_or_report(input);
+    if (!studio)
+        return 1;
+    try {
+        apply_setting_flags(*studio, flags);
+    } catch (const UsageError& e) {
+        return usage_error(e);
+    }
+    const EstimateTexts texts = compute_estimate(*studio);
+    // A fresh warning line starts in the warning style and keeps it when the estimate fails.
+    const bool warning_style = !texts.valid || texts.warning_style == WarningStyle::Warning;
+    const std::string info = info_label_text(*studio);
+    if (!json) {
+        std::cout << texts.estimate << "\n\n" << texts.warning << "\n\n" << info << "\n";
+        return 0;
+    }
+    std::string durations;
+    for (const FramePtr& frame : studio->frames)
+        durations += (durations.empty() ? "" : ", ") + std::to_string(frame->duration_ms);
+    std::cout << "{\"estimate\": " << json_string(texts.estimate)
+              << ", \"warning\": " << json_string(texts.warning)
+              << ", \"warning_style\": " << json_string(warning_style ? "warning" : "muted")
+              << ", \"info\": " << json_string(info)
+              << ", \"fps\": " << json_string(studio->settings.fps_var)
+              << ", \"frame_count\": " << studio->frames.size() << ", \"durations_ms\": ["
+              << durations << "]}\n";
+    return 0;
+}
+
+int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
+                const SettingFlags& flags, bool quiet)
+{
+    std::optional<Studio> studio = load_or_report(input);
+    if (!studio)
+        return 1;
+    try {
+        apply_setting_flags(*studio, flags);
+    } catch (const UsageError& e) {
+        return usage_error(e);
+    }
+    std::vector<std::string> written;
+    try {
+        ProgressBar bar(!quiet);
+        written = export_to(*studio, folder, export_stem(input),
+                            [&](int done, int total) { bar.show("Atlases", done, total); });
+    } catch (const std::exception& e) {
+        std::cerr << "Export failed:\n" << e.what() << "\n";
+        return 1;
+    }
+    if (!quiet)
+        for (const std::string& name : written)
+            std::cout << name << "\n";
+    return 0;
+}
+
+int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesystem::path& folder,
+              const SettingFlags& flags, bool quiet)
+{
+    Studio studio;
+    try {
+        apply_setting_flags(studio, flags);
+    } catch (const UsageError& e) {
+        return usage_error(e);
+    }
+    ProgressBar bar(!quiet);
+    std::string current;
+    BatchHooks hooks;
+    std::size_t file_number = 0;
+    hooks.on_loaded = [&] { ++file_number; };
+    hooks.on_progress = [&](int done, int total) {
+        bar.show("File " + std::to_string(file_number) + "/" + std::to_string(gifs.size()), done,
+                 total);
+    };
+    const std::vector<std::string> failures = batch_process(studio, gifs, folder, hooks);
+    std::cout << batch_summary(failures) << "\n";
+    return failures.empty() ? 0 : 1;
+}
+
+int run_extract(const std::filesystem::path& input, const std::filesystem::path& folder)
+{
+    std::optional<Studio> studio = load_or_report(input);
+    if (!studio)
+        return 1;
+    try {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            throw std::runtime_error("Could not create the folder " + path_to_utf8(folder) +
+                                     ": " + error.message());
+        for (std::size_t i = 0; i < studio->frames.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%04zu.png", i);
+            write_png(studio->frames[i]->image, folder / name);
+            std::cout << studio->frames[i]->duration_ms << "\n";
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "Export failed:\n" << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace vantelle

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli/cli_settings.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace vantelle {
+
+// Each command returns the process exit code: 0 success, 1 failure (message on stderr),
+// 2 a usage error.
+int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, bool json);
+int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
+                const SettingFlags& flags, bool quiet);
+int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesystem::path& folder,
+              const SettingFlags& flags, bool quiet);
+int run_extract(const std::filesystem::path& input, const std::filesystem::path& folder);
+
+} // namespace vantelle

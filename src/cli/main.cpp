@@ -1,0 +1,71 @@
+// vantelle-cli: the headless front end. It loads and exports exactly as the window does, with the
+// settings given as the texts the window's controls would hold.
+#include "cli/commands.h"
+#include "studio/constants.h"
+#include "studio/path_text.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    using namespace vantelle;
+    CLI::App app{"Turns an animated GIF or a short video into Second Life texture atlases and "
+                 "LSL scripts.",
+                 "vantelle-cli"};
+    app.set_version_flag("--version", std::string(APP_VERSION));
+    app.require_subcommand(1);
+
+    std::string input, output;
+    std::vector<std::string> batch_inputs;
+    SettingFlags estimate_flags, convert_flags, batch_flags;
+    bool json = false, quiet = false;
+
+    CLI::App* estimate = app.add_subcommand("estimate", "Print the layout estimate of a source");
+    estimate->add_option("INPUT", input, "GIF or video file")->required();
+    add_setting_flags(*estimate, estimate_flags, true);
+    estimate->add_flag("--json", json, "Print one JSON object");
+
+    CLI::App* convert = app.add_subcommand("convert", "Write the atlases and scripts of a source");
+    convert->add_option("INPUT", input, "GIF or video file")->required();
+    convert->add_option("-o,--output", output, "Export folder")->required();
+    add_setting_flags(*convert, convert_flags, true);
+    convert->add_flag("--quiet", quiet, "Print nothing on success");
+
+    CLI::App* batch = app.add_subcommand("batch", "Convert many GIFs into one folder");
+    batch->add_option("GIF", batch_inputs, "GIF files")->required();
+    batch->add_option("-o,--output", output, "Export folder")->required();
+    add_setting_flags(*batch, batch_flags, false);
+    batch->add_flag("--quiet", quiet, "Print only the summary");
+
+    CLI::App* extract = app.add_subcommand("extract", "Write the decoded frames as PNG files");
+    extract->add_option("INPUT", input, "GIF or video file")->required();
+    extract->add_option("-o,--output", output, "Frames folder")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+
+    const auto path = [](const std::string& text) { return path_from_utf8(text); };
+    if (*estimate)
+        return run_estimate(path(input), estimate_flags, json);
+    if (*convert)
+        return run_convert(path(input), path(output), convert_flags, quiet);
+    if (*batch) {
+        std::vector<std::filesystem::path> gifs;
+        for (const std::string& gif : batch_inputs)
+            gifs.push_back(path(gif));
+        return run_batch(gifs, path(output), batch_flags, quiet);
+    }
+    return run_extract(path(input), path(output));
+}

@@ -1,1 +1,578 @@
-// placeholder
+#include "sources/gif_loader.h"
+
+#include "sources/frame_memory.h"
+#include "studio/constants.h"
+#include "studio/error.h"
+#include "studio/path_text.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vantelle {
+namespace {
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+// giflib reads through this callback, so a file is opened with std::ifstream on its path
+// (Unicode names on every system) and the decoder always knows how far it has read.
+struct MemoryReader {
+    std::vector<std::uint8_t> bytes;
+    std::size_t offset = 0;
+    bool at_end() const { return offset >= bytes.size(); }
+};
+
+int read_from_memory(GifFileType* gif, GifByteType* buffer, int length)
+{
+    auto* reader = static_cast<MemoryReader*>(gif->UserData);
+    if (length <= 0 || reader->at_end())
+        return 0;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(length), reader->bytes.size() - reader->offset);
+    std::memcpy(buffer, reader->bytes.data() + reader->offset, count);
+    reader->offset += count;
+    return static_cast<int>(count);
+}
+
+std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path,
+                                          const std::string& name)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error("Could not open the file: " + name);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw Error("Could not read the file: " + name);
+    return bytes;
+}
+
+// Rows of an interlaced image arrive in four passes; a plain image is one pass of step 1.
+struct Pass {
+    int first_row;
+    int step;
+};
+constexpr std::array<Pass, 4> INTERLACED_PASSES = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
+constexpr std::array<Pass, 1> PLAIN_PASS = {{{0, 1}}};
+
+// LZW data whose minimum code size is 9 to 11 bits. giflib refuses anything above 8, yet
+// viewers accept it, so such images are decoded here.
+class WideLzwDecoder {
+public:
+    enum class Status { more, ended, bad_code, bad_colour };
+
+    WideLzwDecoder(const std::vector<std::uint8_t>& bytes, std::size_t data_at, int min_code_size)
+        : bytes_(bytes), at_(data_at), clear_(1 << min_code_size), min_code_size_(min_code_size)
+    {
+        reset();
+    }
+
+    // Fills `out` with up to `count` pixels; `filled` says how many arrived. Status::more means
+    // the data may hold more pixels.
+    Status read(std::uint8_t* out, int count, int& filled)
+    {
+        filled = 0;
+        while (filled < count) {
+            if (!pending_.empty()) {
+                out[filled++] = pending_.back();
+                pending_.pop_back();
+                continue;
+            }
+            const Status status = expand_next_code();
+            if (status != Status::more)
+                return status;
+        }
+        return Status::more;
+    }
+
+private:
+    void reset()
+    {
+        next_ = clear_ + 2;
+        width_ = min_code_size_ + 1;
+        previous_ = -1;
+    }
+
+    bool next_code(int& code)
+    {
+        while (bit_count_ < width_) {
+            if (block_left_ == 0) {
+                if (at_ >= bytes_.size() || bytes_[at_] == 0)
+                    return false;
+                block_left_ = bytes_[at_++];
+            }
+            if (at_ >= bytes_.size())
+                return false;
+            bits_ |= static_cast<std::uint32_t>(bytes_[at_++]) << bit_count_;
+            bit_count_ += 8;
+            --block_left_;
+        }
+        code = static_cast<int>(bits_ & ((1u << width_) - 1));
+        bits_ >>= width_;
+        bit_count_ -= width_;
+        return true;
+    }
+
+    // Pushes the pixels of one code, reversed, onto pending_.
+    Status expand_next_code()
+    {
+        int code = 0;
+        if (!next_code(code) || code == clear_ + 1)
+            return Status::ended;
+        if (code == clear_) {
+            reset();
+            return Status::more;
+        }
+        if (code > next_ || (code == next_ && previous_ < 0) ||
+            (previous_ < 0 && code > clear_))
+            return Status::bad_code;
+        const int incoming = code;
+        std::uint8_t first = first_;
+        if (code == next_) {
+            pending_.push_back(first_);
+            code = previous_;
+        }
+        while (code > clear_) {
+            pending_.push_back(suffix_[static_cast<std::size_t>(code)]);
+            code = prefix_[static_cast<std::size_t>(code)];
+        }
+        if (code > 255)
+            return Status::bad_colour;
+        first = static_cast<std::uint8_t>(code);
+        pending_.push_back(first);
+        if (previous_ >= 0 && next_ < 4096) {
+            prefix_[static_cast<std::size_t>(next_)] = static_cast<std::uint16_t>(previous_);
+            suffix_[static_cast<std::size_t>(next_)] = first;
+            if (++next_ == (1 << width_) && width_ < 12)
+                ++width_;
+        }
+        first_ = first;
+        previous_ = incoming;
+        return Status::more;
+    }
+
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t at_;
+    const int clear_;
+    const int min_code_size_;
+    std::size_t block_left_ = 0;
+    std::uint32_t bits_ = 0;
+    int bit_count_ = 0;
+    int next_ = 0;
+    int width_ = 0;
+    int previous_ = -1;
+    std::uint8_t first_ = 0;
+    std::array<std::uint16_t, 4096> prefix_{};
+    std::array<std::uint8_t, 4096> suffix_{};
+    std::vector<std::uint8_t> pending_;
+};
+
+class GifDecoder {
+public:
+    GifDecoder(const std::filesystem::path& path, FrameList& frames)
+        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames)
+    {
+    }
+
+    void run()
+    {
+        reader_.bytes = read_whole_file(path_, name_);
+        open();
+        while (!reader_.at_end()) {
+            GifRecordType type = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR)
+                fail();
+            if (type == TERMINATE_RECORD_TYPE)
+                break;
+            if (type == EXTENSION_RECORD_TYPE)
+                read_extension();
+            else if (type == IMAGE_DESC_RECORD_TYPE)
+                decode_image();
+        }
+        // Ending right after a complete image, without the trailer byte, is common enough
+        // among encoders to be accepted as the end of the animation.
+        if (images_ == 0)
+            throw Error("No frames found.");
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        const int code = gif_ ? gif_->Error : D_GIF_ERR_READ_FAILED;
+        if (code == D_GIF_ERR_READ_FAILED && reader_.at_end())
+            throw Error("The GIF file is truncated: " + name_);
+        const char* reason = GifErrorString(code);
+        throw Error("The GIF file is damaged" + at_image() + " (" +
+                    (reason ? reason : "unknown error") + "): " + name_);
+    }
+
+    std::string at_image() const { return " at image " + std::to_string(images_ + 1); }
+
+    void open()
+    {
+        if (reader_.bytes.empty())
+            throw Error("Not a GIF file (the file is empty): " + name_);
+        int code = 0;
+        gif_.reset(DGifOpen(&reader_, read_from_memory, &code));
+        if (!gif_) {
+            if (code == D_GIF_ERR_NOT_GIF_FILE || code == D_GIF_ERR_READ_FAILED)
+                throw Error("Not a GIF file: " + name_);
+            throw Error("The GIF file is truncated: " + name_);
+        }
+        const int width = gif_->SWidth, height = gif_->SHeight;
+        if (width > MAX_SOURCE_SIDE || height > MAX_SOURCE_SIDE)
+            throw Error("The GIF is " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, larger than the " + std::to_string(MAX_SOURCE_SIDE) + " x " +
+                        std::to_string(MAX_SOURCE_SIDE) + " that can be loaded: " + name_);
+        if (width <= 0 || height <= 0)
+            throw Error("The GIF has an empty picture area (" + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels): " + name_);
+        screen_ = {width, height};
+        check_frame_memory(path_, screen_, frames_.size());
+        canvas_ = Image(width, height);
+    }
+
+    void read_extension()
+    {
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif_.get(), &code, &block) == GIF_ERROR)
+            fail();
+        // A control block of the wrong length is ignored rather than half-trusted.
+        GraphicsControlBlock gcb{};
+        if (code == GRAPHICS_EXT_FUNC_CODE && block &&
+            DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+            pending_control_ = gcb;
+        while (block) {
+            if (DGifGetExtensionNext(gif_.get(), &block) == GIF_ERROR)
+                fail();
+        }
+    }
+
+    // The fields of an image descriptor, read from the bytes so that images giflib cannot
+    // decode (no pixels, or codes wider than 8 bits) are still understood.
+    struct ImageHeader {
+        int left = 0, top = 0, width = 0, height = 0;
+        bool interlaced = false;
+        int local_colours = 0;
+        std::size_t local_table_at = 0;
+        std::size_t code_size_at = 0;
+    };
+
+    ImageHeader read_header(std::size_t at) const
+    {
+        const std::vector<std::uint8_t>& b = reader_.bytes;
+        if (b.size() - at < 9)
+            throw Error("The GIF file is truncated: " + name_);
+        const auto word = [&](std::size_t i) { return b[at + i] | (b[at + i + 1] << 8); };
+        ImageHeader h{word(0), word(2), word(4), word(6), (b[at + 8] & 0x40) != 0};
+        h.local_colours = (b[at + 8] & 0x80) ? 2 << (b[at + 8] & 7) : 0;
+        h.local_table_at = at + 9;
+        h.code_size_at = h.local_table_at + 3 * static_cast<std::size_t>(h.local_colours);
+        return h;
+    }
+
+    // Finds where the data sub-blocks starting at `at` end, so a damaged image can be skipped
+    // and a truncated one is refused before any of it is drawn.
+    std::size_t end_of_sub_blocks(std::size_t at) const
+    {
+        if (const auto end = sub_blocks_end(at))
+            return *end;
+        throw Error("The GIF file is truncated: " + name_);
+    }
+
+    std::optional<std::size_t> sub_blocks_end(std::size_t at) const
+    {
+        const std::vector<std::uint8_t>& bytes = reader_.bytes;
+        while (at < bytes.size()) {
+            const std::size_t length = bytes[at++];
+            if (length == 0)
+                return at;
+            at += length;
+        }
+        return std::nullopt;
+    }
+
+    // Encoders disagree on what follows a descriptor without pixels: the colour table and data,
+    // the table alone, or nothing even when the flags announce a table. The first reading that
+    // lands on the start of a record wins.
+    std::size_t skip_empty_image(const ImageHeader& header, std::size_t descriptor_at) const
+    {
+        const std::vector<std::uint8_t>& b = reader_.bytes;
+        const auto record_starts_at = [&](std::size_t at) {
+            return at == b.size() ||
+                   (at < b.size() && (b[at] == 0x21 || b[at] == 0x2c || b[at] == 0x3b));
+        };
+        if (header.code_size_at < b.size() && b[header.code_size_at] <= 12) {
+            const auto end = sub_blocks_end(header.code_size_at + 1);
+            if (end && record_starts_at(*end))
+                return *end;
+        }
+        for (const std::size_t at : {header.code_size_at, descriptor_at + 9})
+            if (record_starts_at(at))
+                return at;
+        throw Error("The GIF file is damaged" + at_image() + ": " + name_);
+    }
+
+    void decode_image()
+    {
+        const std::size_t descriptor_at = reader_.offset;
+        const ImageHeader header = read_header(descriptor_at);
+        const std::optional<GraphicsControlBlock> control = pending_control_;
+        pending_control_.reset();
+
+        const Box area = clip({header.left, header.top, header.left + header.width,
+                               header.top + header.height});
+        const int disposal = control ? control->DisposalMode : DISPOSAL_UNSPECIFIED;
+        if (disposal == DISPOSE_PREVIOUS)
+            save_area(area);
+        reader_.offset = draw_image(header, control, descriptor_at);
+
+        emit_frame(control);
+        if (disposal == DISPOSE_BACKGROUND)
+            clear_area(area);
+        else if (disposal == DISPOSE_PREVIOUS)
+            restore_area(area);
+    }
+
+    Box clip(Box r) const
+    {
+        return {std::min(r.left, screen_.width), std::min(r.top, screen_.height),
+                std::min(r.right, screen_.width), std::min(r.bottom, screen_.height)};
+    }
+
+    // Draws the image onto the canvas; returns where its data ends in the file.
+    std::size_t draw_image(const ImageHeader& header,
+                           const std::optional<GraphicsControlBlock>& control,
+                           std::size_t descriptor_at)
+    {
+        if (header.width == 0 || header.height == 0)
+            return skip_empty_image(header, descriptor_at);
+        const std::vector<std::uint8_t>& bytes = reader_.bytes;
+        if (header.code_size_at >= bytes.size())
+            throw Error("The GIF file is truncated: " + name_);
+        const int code_size = bytes[header.code_size_at];
+        const std::size_t data_end = end_of_sub_blocks(header.code_size_at + 1);
+        set_palette(header, control);
+        row_.resize(static_cast<std::size_t>(header.width));
+        if (code_size > 11)
+            throw Error("The GIF file is damaged" + at_image() + " (its code size is " +
+                        std::to_string(code_size) + " bits): " + name_);
+        if (code_size > 8)
+            draw_wide_codes(header, code_size);
+        else
+            draw_with_giflib(header, descriptor_at, data_end);
+        return data_end;
+    }
+
+    // Image rows in the order the data stores them.
+    static std::vector<int> stored_row_order(const ImageHeader& header)
+    {
+        const auto passes = header.interlaced ? std::span<const Pass>(INTERLACED_PASSES)
+                                              : std::span<const Pass>(PLAIN_PASS);
+        std::vector<int> rows;
+        rows.reserve(static_cast<std::size_t>(header.height));
+        for (const Pass& pass : passes)
+            for (int y = pass.first_row; y < header.height; y += pass.step)
+                rows.push_back(y);
+        return rows;
+    }
+
+    void draw_with_giflib(const ImageHeader& header, std::size_t descriptor_at,
+                          std::size_t data_end)
+    {
+        if (DGifGetImageDesc(gif_.get()) == GIF_ERROR)
+            fail();
+        int rows_done = 0;
+        for (const int y : stored_row_order(header)) {
+            if (DGifGetLine(gif_.get(), row_.data(), header.width) == GIF_ERROR) {
+                if (!data_ended_early(data_end))
+                    fail();
+                // Viewers show what arrived and leave the rest of the image undrawn.
+                const int decoded = redecode_failed_row(descriptor_at, rows_done);
+                draw_row(header.top + y, header.left, decoded);
+                return;
+            }
+            draw_row(header.top + y, header.left, header.width);
+            ++rows_done;
+        }
+    }
+
+    void draw_wide_codes(const ImageHeader& header, int code_size)
+    {
+        WideLzwDecoder lzw(reader_.bytes, header.code_size_at + 1, code_size);
+        for (const int y : stored_row_order(header)) {
+            int filled = 0;
+            const auto status = lzw.read(row_.data(), header.width, filled);
+            draw_row(header.top + y, header.left, filled);
+            if (status == WideLzwDecoder::Status::bad_colour)
+                throw_bad_colour();
+            if (status == WideLzwDecoder::Status::bad_code)
+                throw Error("The GIF file is damaged" + at_image() + " (invalid LZW code): " +
+                            name_);
+            if (status == WideLzwDecoder::Status::ended)
+                return;
+        }
+    }
+
+    // The image data stopped before its last pixel: an end code came early, or the sub-blocks
+    // ran out. Anything else is a damaged code stream.
+    bool data_ended_early(std::size_t data_end) const
+    {
+        return gif_->Error == D_GIF_ERR_EOF_TOO_SOON ||
+               (gif_->Error == D_GIF_ERR_IMAGE_DEFECT && reader_.offset == data_end);
+    }
+
+    // giflib does not say how much of a failed line it filled, so the image is decoded again up
+    // to that line and then one pixel at a time. Returns how many pixels of it are valid.
+    int redecode_failed_row(std::size_t descriptor_at, int rows_done)
+    {
+        reader_.offset = descriptor_at;
+        if (DGifGetImageDesc(gif_.get()) == GIF_ERROR)
+            return 0;
+        const int width = gif_->Image.Width;
+        for (int row = 0; row < rows_done; ++row)
+            if (DGifGetLine(gif_.get(), row_.data(), width) == GIF_ERROR)
+                return 0;
+        int decoded = 0;
+        while (decoded < width && DGifGetLine(gif_.get(), row_.data() + decoded, 1) == GIF_OK)
+            ++decoded;
+        return decoded;
+    }
+
+    [[noreturn]] void throw_bad_colour() const
+    {
+        throw Error("Image " + std::to_string(images_ + 1) +
+                    " of the GIF uses a colour its colour table does not have: " + name_);
+    }
+
+    void set_palette(const ImageHeader& header, const std::optional<GraphicsControlBlock>& control)
+    {
+        const std::uint8_t* local = reader_.bytes.data() + header.local_table_at;
+        const ColorMapObject* global = gif_->SColorMap;
+        if (header.local_colours > 0)
+            colour_count_ = header.local_colours;
+        else if (global && global->Colors && global->ColorCount > 0)
+            colour_count_ = std::min(global->ColorCount, 256);
+        else
+            throw Error("Image " + std::to_string(images_ + 1) +
+                        " of the GIF has no colour table: " + name_);
+        for (int i = 0; i < colour_count_; ++i) {
+            std::uint8_t rgba[4] = {0, 0, 0, 255};
+            if (header.local_colours > 0) {
+                std::memcpy(rgba, local + 3 * i, 3);
+            } else {
+                const GifColorType& c = global->Colors[i];
+                rgba[0] = c.Red, rgba[1] = c.Green, rgba[2] = c.Blue;
+            }
+            std::memcpy(&palette_[static_cast<std::size_t>(i)], rgba, 4);
+        }
+        // An index outside the table, or a cleared flag, makes nothing transparent.
+        transparent_ = -1;
+        if (control && control->TransparentColor >= 0 &&
+            control->TransparentColor < colour_count_)
+            transparent_ = control->TransparentColor;
+    }
+
+    void draw_row(int y, int left, int count)
+    {
+        if (y >= screen_.height || left >= screen_.width)
+            return;
+        const int visible = std::min(count, screen_.width - left);
+        const std::uint8_t* source = row_.data();
+        std::uint8_t* target = canvas_.row(y) + static_cast<std::size_t>(left) * 4;
+        for (int x = 0; x < visible; ++x) {
+            const int index = source[x];
+            if (index == transparent_)
+                continue;
+            if (index >= colour_count_)
+                throw_bad_colour();
+            std::memcpy(target + static_cast<std::size_t>(x) * 4,
+                        &palette_[static_cast<std::size_t>(index)], 4);
+        }
+    }
+
+    void emit_frame(const std::optional<GraphicsControlBlock>& control)
+    {
+        const int delay_ms = control ? control->DelayTime * 10 : -1;
+        if (images_ == 0)
+            first_duration_ms_ = control ? delay_ms : 100;
+        int duration_ms = control ? delay_ms : first_duration_ms_;
+        if (duration_ms == 0)
+            duration_ms = 100;
+
+        check_frame_memory(path_, screen_, frames_.size());
+        try {
+            frames_.push_back(std::make_shared<const SourceFrame>(
+                SourceFrame{canvas_, duration_ms, images_}));
+        } catch (const std::bad_alloc&) {
+            throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) +
+                        " of " + name_);
+        }
+        ++images_;
+    }
+
+    void save_area(const Box& r)
+    {
+        saved_.clear();
+        for (int y = r.top; y < r.bottom && r.width() > 0; ++y) {
+            const std::uint8_t* row = canvas_.row(y) + static_cast<std::size_t>(r.left) * 4;
+            saved_.insert(saved_.end(), row, row + static_cast<std::size_t>(r.width()) * 4);
+        }
+    }
+
+    void restore_area(const Box& r)
+    {
+        const std::size_t row_bytes = static_cast<std::size_t>(std::max(r.width(), 0)) * 4;
+        for (int y = r.top; y < r.bottom && r.width() > 0; ++y)
+            std::memcpy(canvas_.row(y) + static_cast<std::size_t>(r.left) * 4,
+                        saved_.data() + static_cast<std::size_t>(y - r.top) * row_bytes,
+                        row_bytes);
+    }
+
+    void clear_area(const Box& r)
+    {
+        for (int y = r.top; y < r.bottom && r.width() > 0; ++y)
+            std::memset(canvas_.row(y) + static_cast<std::size_t>(r.left) * 4, 0,
+                        static_cast<std::size_t>(r.width()) * 4);
+    }
+
+    const std::filesystem::path& path_;
+    const std::string name_;
+    FrameList& frames_;
+    MemoryReader reader_;
+    GifHandle gif_;
+    Size screen_;
+    Image canvas_;
+    std::vector<std::uint8_t> saved_;
+    std::vector<GifPixelType> row_;
+    std::array<std::uint32_t, 256> palette_{};
+    int colour_count_ = 0;
+    int transparent_ = -1;
+    std::optional<GraphicsControlBlock> pending_control_;
+    int images_ = 0;
+    int first_duration_ms_ = 100;
+};
+
+} // namespace
+
+void decode_gif(const std::filesystem::path& path, FrameList& frames)
+{
+    GifDecoder(path, frames).run();
+}
+
+} // namespace vantelle

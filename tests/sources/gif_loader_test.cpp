@@ -1,0 +1,364 @@
+#include "sources/gif_loader.h"
+
+#include "gif_test_helpers.h"
+#include "sources/frame_memory.h"
+#include "studio/error.h"
+#include "support/image_art.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vantelle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::describe_difference;
+using testing_support::GifColour;
+using testing_support::GifImageSpec;
+using testing_support::GifSpec;
+using testing_support::image_from_art;
+using testing_support::make_gif;
+using testing_support::TempFolder;
+using testing_support::write_bytes;
+
+// Index i of this table draws as the image_from_art character "rgb#k"[i].
+const std::vector<GifColour> COLOURS = {
+    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}};
+
+// An image whose rows are written as digits, one colour index per character.
+GifImageSpec image_at(int left, int top, std::initializer_list<const char*> rows)
+{
+    GifImageSpec image;
+    image.left = left;
+    image.top = top;
+    image.height = static_cast<int>(rows.size());
+    for (const char* row : rows) {
+        image.width = static_cast<int>(std::string(row).size());
+        for (const char* c = row; *c; ++c)
+            image.indices.push_back(static_cast<std::uint8_t>(*c - '0'));
+    }
+    return image;
+}
+
+GifImageSpec with_control(GifImageSpec image, int delay_cs, int disposal = 0, int transparent = -1)
+{
+    image.has_control = true;
+    image.delay_cs = delay_cs;
+    image.disposal = disposal;
+    image.transparent = transparent;
+    return image;
+}
+
+class GifLoaderTest : public ::testing::Test {
+protected:
+    fs::path write(const GifSpec& spec, const std::string& name = "test.gif")
+    {
+        const fs::path path = folder_.path() / name;
+        write_bytes(path, make_gif(spec));
+        return path;
+    }
+
+    FrameList decode(const GifSpec& spec)
+    {
+        FrameList frames;
+        decode_gif(write(spec), frames);
+        return frames;
+    }
+
+    // Decodes a file that must fail; returns the message and leaves the frames kept before it.
+    std::string failure(const fs::path& path, FrameList& frames)
+    {
+        try {
+            decode_gif(path, frames);
+        } catch (const Error& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "decoding " << path.filename() << " succeeded";
+        return "";
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(GifLoaderTest, FramesAreTheWholeScreenAfterEachImage)
+{
+    GifSpec spec{4, 2, COLOURS};
+    spec.images = {image_at(0, 0, {"00", "00"}),           // background colour is never used
+                   image_at(2, 1, {"12"}),                 // lower right corner
+                   with_control(image_at(0, 0, {"3"}), 5)};
+    const FrameList frames = decode(spec);
+    ASSERT_EQ(frames.size(), 3u);
+    const std::vector<Image> expected = {image_from_art({"rr..", "rr.."}),
+                                         image_from_art({"rr..", "rrgb"}),
+                                         image_from_art({"#r..", "rrgb"})};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(frames[i]->original_index, static_cast<int>(i));
+        EXPECT_EQ(describe_difference(expected[i], frames[i]->image), "");
+    }
+}
+
+TEST_F(GifLoaderTest, DisposalDecidesWhatTheNextImageIsDrawnOver)
+{
+    const struct {
+        int disposal;
+        std::initializer_list<const char*> after;
+    } rows[] = {{0, {"rbbr", "rrrr"}},  // unspecified: left in place
+                {1, {"rbbr", "rrrr"}},  // do not dispose
+                {2, {"r..r", "rrrr"}},  // rectangle cleared to transparent, not the background
+                {3, {"rrrr", "rrrr"}},  // what was there before the image
+                {5, {"rbbr", "rrrr"}}}; // undefined codes keep the image
+    for (const auto& row : rows) {
+        SCOPED_TRACE("disposal " + std::to_string(row.disposal));
+        GifSpec spec{4, 2, COLOURS};
+        spec.images = {image_at(0, 0, {"0000", "0000"}),
+                       with_control(image_at(1, 0, {"22"}), 10, row.disposal),
+                       image_at(3, 1, {"0"})};
+        const FrameList frames = decode(spec);
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(describe_difference(image_from_art({"rbbr", "rrrr"}), frames[1]->image), "");
+        EXPECT_EQ(describe_difference(image_from_art(row.after), frames[2]->image), "");
+    }
+}
+
+TEST_F(GifLoaderTest, RestoringPreviousGoesBackToTheEmptyCanvasForTheFirstImage)
+{
+    GifSpec spec{2, 1, COLOURS};
+    spec.images = {with_control(image_at(0, 0, {"01"}), 10, 3), image_at(1, 0, {"2"})};
+    const FrameList frames = decode(spec);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(describe_difference(image_from_art({"rg"}), frames[0]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({".b"}), frames[1]->image), "");
+}
+
+TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
+{
+    const struct {
+        const char* name;
+        int transparent;
+        const char* second_frame;
+    } rows[] = {{"flag set, index 2", 2, "ggr"},
+                {"flag cleared", -1, "bbr"},
+                {"index past the table", 200, "bbr"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GifSpec spec{3, 1, COLOURS};
+        spec.images = {image_at(0, 0, {"111"}),
+                       with_control(image_at(0, 0, {"220"}), 10, 0, row.transparent)};
+        const FrameList frames = decode(spec);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(describe_difference(image_from_art({row.second_frame}), frames[1]->image), "");
+    }
+}
+
+TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
+{
+    GifSpec spec{3, 2, COLOURS};
+    spec.images = {with_control(image_at(2, 1, {"12", "12"}), 10, 2), // half outside, then cleared
+                   image_at(0, 0, {"000"}),
+                   image_at(200, 0, {"1"}),                           // wholly outside
+                   image_at(0, 5, {"2"})};
+    const FrameList frames = decode(spec);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(describe_difference(image_from_art({"...", "..g"}), frames[0]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({"rrr", "..."}), frames[1]->image), "");
+    EXPECT_EQ(describe_difference(frames[1]->image, frames[2]->image), "");
+    EXPECT_EQ(describe_difference(frames[1]->image, frames[3]->image), "");
+}
+
+TEST_F(GifLoaderTest, InterlacedRowsLandInDisplayOrder)
+{
+    GifImageSpec image = image_at(0, 0, {"0", "1", "2", "3", "4", "0", "1", "2", "3", "4"});
+    const FrameList plain = decode(GifSpec{1, 10, COLOURS, {image}});
+    image.interlaced = true;
+    const FrameList interlaced = decode(GifSpec{1, 10, COLOURS, {image}});
+    ASSERT_EQ(interlaced.size(), 1u);
+    const Image expected = image_from_art({"r", "g", "b", "#", "k", "r", "g", "b", "#", "k"});
+    EXPECT_EQ(describe_difference(expected, plain[0]->image), "");
+    EXPECT_EQ(describe_difference(expected, interlaced[0]->image), "");
+}
+
+TEST_F(GifLoaderTest, LocalColourTableWinsOverTheGlobalOne)
+{
+    GifImageSpec local = image_at(1, 0, {"0"});
+    local.local_colours = {{0, 0, 255}, {0, 255, 0}};
+    GifSpec spec{2, 1, COLOURS, {image_at(0, 0, {"0"}), local, image_at(0, 0, {"1"})}};
+    const FrameList frames = decode(spec);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(describe_difference(image_from_art({"rb"}), frames[1]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({"gb"}), frames[2]->image), "");
+}
+
+TEST_F(GifLoaderTest, DurationsComeFromTheControlBlocks)
+{
+    const GifImageSpec bare = image_at(0, 0, {"0"});
+    const struct {
+        const char* name;
+        std::vector<GifImageSpec> images;
+        std::vector<int> durations_ms;
+    } rows[] = {
+        {"no control block anywhere", {bare, bare, bare}, {100, 100, 100}},
+        {"first delay stands in for missing ones",
+         {with_control(bare, 7), bare, with_control(bare, 25), bare},
+         {70, 70, 250, 70}},
+        {"a delay of 0 shows for 100 ms", {with_control(bare, 0), bare, with_control(bare, 3)},
+         {100, 100, 30}},
+        {"first image without a control block", {bare, with_control(bare, 4), bare},
+         {100, 40, 100}},
+        {"largest delay", {with_control(bare, 65535)}, {655350}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FrameList frames = decode(GifSpec{1, 1, COLOURS, row.images});
+        std::vector<int> durations;
+        for (const FramePtr& frame : frames)
+            durations.push_back(frame->duration_ms);
+        EXPECT_EQ(durations, row.durations_ms);
+    }
+}
+
+TEST_F(GifLoaderTest, EarlyEndOfImageDataKeepsWhatArrived)
+{
+    const struct {
+        const char* name;
+        bool interlaced;
+        int missing;
+        std::initializer_list<const char*> expected;
+    } rows[] = {{"mid-row", false, 5, {"bbb", "b.."}},
+                {"whole rows", false, 6, {"bbb", "..."}},
+                {"interlaced, in the last pass", true, 2, {"bbb", "b.."}},
+                {"no pixel at all", false, 6 + 3, {"...", "..."}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GifImageSpec image = image_at(0, 0, {"222", "222", "222"});
+        image.interlaced = row.interlaced;
+        image.missing_pixels = row.missing;
+        GifSpec spec{3, 2, COLOURS, {image, image_at(0, 0, {"1"})}};
+        const FrameList frames = decode(spec);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(describe_difference(image_from_art(row.expected), frames[0]->image), "");
+    }
+}
+
+TEST_F(GifLoaderTest, UnicodeFileNameLoads)
+{
+    const fs::path path = write(GifSpec{1, 1, COLOURS, {image_at(0, 0, {"3"})}},
+                                reinterpret_cast<const char*>(u8"ĉapelo ✓.gif"));
+    FrameList frames;
+    decode_gif(path, frames);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(describe_difference(image_from_art({"#"}), frames[0]->image), "");
+}
+
+TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
+{
+    const std::string tiny = make_gif(GifSpec{1, 1, COLOURS, {image_at(0, 0, {"0"})}});
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message_part;
+    } rows[] = {
+        {"text.gif", "This is plain text, not a picture at all.", "Not a GIF file: text.gif"},
+        {"empty.gif", "", "empty.gif"},
+        {"stub.gif", "GIF", "Not a GIF file: stub.gif"},
+        {"header.gif", tiny.substr(0, 9), "truncated: header.gif"},
+        {"huge.gif", make_gif(GifSpec{20000, 10, COLOURS}), "huge.gif"},
+        {"tall.gif", make_gif(GifSpec{10, 16385, COLOURS}), "tall.gif"},
+        {"zero.gif", make_gif(GifSpec{0, 5, COLOURS, {image_at(0, 0, {"0"})}}), "zero.gif"},
+        {"no-image.gif", make_gif(GifSpec{8, 8, COLOURS}), "No frames found."},
+        {"no-colours.gif", make_gif(GifSpec{1, 1, {}, {image_at(0, 0, {"0"})}}),
+         "no colour table"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = folder_.path() / row.name;
+        write_bytes(path, row.bytes);
+        FrameList frames;
+        const std::string message = failure(path, frames);
+        EXPECT_NE(message.find(row.message_part), std::string::npos) << message;
+        EXPECT_TRUE(frames.empty());
+    }
+}
+
+TEST_F(GifLoaderTest, FailuresMidFileKeepTheFramesBefore)
+{
+    const GifImageSpec good = image_at(0, 0, {"01"});
+    const std::string two_images = make_gif(GifSpec{2, 1, COLOURS, {good, good}});
+    const std::string one_image = make_gif(GifSpec{2, 1, COLOURS, {good}, false});
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message_part;
+    } rows[] = {
+        {"cut.gif", two_images.substr(0, two_images.size() - 4), "truncated: cut.gif"},
+        {"bad-colour.gif", make_gif(GifSpec{2, 1, COLOURS, {good, image_at(0, 0, {"09"})}}),
+         "colour table does not have"},
+        {"stray-byte.gif", one_image + "", "damaged at image 2"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = folder_.path() / row.name;
+        write_bytes(path, row.bytes);
+        FrameList frames;
+        const std::string message = failure(path, frames);
+        EXPECT_NE(message.find(row.message_part), std::string::npos) << message;
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(describe_difference(image_from_art({"rg"}), frames[0]->image), "");
+    }
+}
+
+TEST_F(GifLoaderTest, MissingTrailerIsAccepted)
+{
+    const FrameList frames = decode(GifSpec{2, 1, COLOURS, {image_at(0, 0, {"01"})}, false});
+    EXPECT_EQ(frames.size(), 1u);
+}
+
+// peterdn/animated_loop.gif holds four images; its last image's data runs from byte 825 to 871.
+TEST_F(GifLoaderTest, TruncatedRealAnimationKeepsEarlierFrames)
+{
+    const fs::path source = testing_support::gif_suite_dir() / "peterdn" / "animated_loop.gif";
+    if (!fs::exists(source))
+        GTEST_SKIP() << "GIF conformance data not found at " << source;
+    FrameList whole;
+    decode_gif(source, whole);
+    ASSERT_EQ(whole.size(), 4u);
+
+    const std::string bytes = testing_support::read_file_bytes(source);
+    const struct {
+        std::size_t keep;
+        std::size_t frames;
+    } rows[] = {{400, 0}, {bytes.size() - 10, 3}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE("cut after " + std::to_string(row.keep) + " bytes");
+        const fs::path path = folder_.path() / "animated_loop.gif";
+        write_bytes(path, bytes.substr(0, row.keep));
+        FrameList frames;
+        const std::string message = failure(path, frames);
+        EXPECT_EQ(message, "The GIF file is truncated: animated_loop.gif");
+        ASSERT_EQ(frames.size(), row.frames);
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            EXPECT_TRUE(frames[i]->image == whole[i]->image) << "frame " << i;
+    }
+}
+
+TEST_F(GifLoaderTest, MemoryBudgetStopsTheLoad)
+{
+    struct BudgetGuard {
+        std::size_t saved = frame_memory_budget();
+        ~BudgetGuard() { set_frame_memory_budget(saved); }
+    } guard;
+    // Room for two frames of 10 x 10 (400 bytes each) and not a third.
+    set_frame_memory_budget(1000);
+    const GifImageSpec image = image_at(0, 0, {"0"});
+    const fs::path path = write(GifSpec{10, 10, COLOURS, {image, image, image, image}});
+    FrameList frames;
+    const std::string message = failure(path, frames);
+    EXPECT_NE(message.find("Not enough memory"), std::string::npos) << message;
+    EXPECT_EQ(frames.size(), 2u);
+}
+
+} // namespace
+} // namespace vantelle

@@ -9,7 +9,8 @@ namespace vantelle {
 enum class ResampleFilter { Lanczos, Bilinear };
 
 // The part of `image` inside `box`; whatever of the box lies outside the image reads as
-// (0, 0, 0, 0). A box with no area gives an empty picture.
+// (0, 0, 0, 0), so the box may reach past any edge. A box with no area gives an empty picture
+// (a side that is not positive is 0).
 Image crop(const Image& image, const Box& box);
 
 // Bounding box of the pixels whose alpha is not 0, or no value when every pixel is transparent.
@@ -17,23 +18,40 @@ std::optional<Box> alpha_bounds(const Image& image);
 
 // The same for the region `box` of `image` (outside the image counts as transparent), without
 // copying it; the result is relative to the region's top-left corner, as if it were cropped.
+// Rows are scanned from the top and from the bottom until a visible pixel turns up, then the
+// rows between only as far as the left and right edges found so far: an opaque frame costs
+// about width + height reads.
 std::optional<Box> alpha_bounds(const Image& image, const Box& box);
 
-// `image` scaled to exactly width x height. The kernel widens when shrinking so every source
-// pixel contributes; filtering runs on premultiplied alpha so transparent pixels leave no
-// dark fringe. Throws Error when a target side is not positive.
+// `image` scaled to exactly width x height, resampled like Pillow's Image.resize: separable
+// (across, then down), Lanczos with a = 3 or the triangle of bilinear, the kernel widened by the
+// reduction factor when shrinking so every source pixel contributes, pixel centres at
+// (i + 0.5) * scale, weights normalised per output pixel. Filtering runs in float on
+// premultiplied alpha, so transparent pixels leave no dark fringe; results are rounded and
+// clamped to 0..255 and a pixel whose alpha rounds to 0 is (0, 0, 0, 0). On opaque pictures the
+// result is within a level or two of Pillow's LANCZOS and BILINEAR (Pillow rounds its
+// intermediate rows to 8 bits; with partial alpha it also premultiplies in 8 bits, so faint
+// pixels differ more). The same size gives a copy; an empty picture gives a transparent one.
+// Large pictures are split over threads with identical results. Throws Error when a target side
+// is not positive.
 Image resize(const Image& image, int width, int height, ResampleFilter filter);
 
-// `image` shrunk, keeping its proportions, to fit within max_width x max_height; a picture that
-// already fits is returned unchanged (never enlarged).
+// `image` shrunk, keeping its proportions, to fit within max_width x max_height, the size chosen
+// as Pillow's Image.thumbnail does (the other side rounded down or up, whichever keeps the
+// aspect closer, at least 1). A picture that already fits, or an empty one, is returned
+// unchanged (never enlarged). Throws Error when a limit is not positive.
 Image shrink_to_fit(const Image& image, int max_width, int max_height, ResampleFilter filter);
 
-// Draws `source` over `destination` with its top-left corner at (left, top), standard "over"
-// compositing; whatever falls outside `destination` is dropped.
+// Draws `source` over `destination` with its top-left corner at (left, top), Porter-Duff "over"
+// with straight alpha in and out, in the fixed point of Pillow's Image.alpha_composite;
+// whatever falls outside `destination` is dropped (offsets may be negative). Over a fully
+// transparent pixel the source pixel is copied exactly, an opaque source pixel replaces the
+// destination, and a fully transparent result is (0, 0, 0, 0).
 void composite_over(Image& destination, const Image& source, int left, int top);
 
 // Mean absolute difference of the red, green and blue channels of two pictures of one size,
-// each channel averaged over all pixels, then the three averages averaged (0 to 255).
+// each channel averaged over all pixels, then the three averages averaged (0 to 255). Alpha is
+// ignored; two empty pictures give 0. Throws Error when the sizes differ.
 double mean_abs_difference_rgb(const Image& a, const Image& b);
 
 } // namespace vantelle

@@ -1,1 +1,153 @@
+#include "export/export.h"
+
+#include "export/batch.h"
+#include "imaging/png_io.h"
+#include "studio/error.h"
+#include "support/frames.h"
+#include "support/image_art.h"
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vantelle {
+namespace {
+
+using testing_support::frame_from;
+using testing_support::loaded_studio;
+using testing_support::read_file_bytes;
+using testing_support::solid_image;
+using testing_support::TempFolder;
+
+TEST(ExportStem, DropsTheLastExtensionAndReplacesSpaces)
+{
+    struct Row { const char* source; const char* stem; };
+    const Row table[] = {
+        {"Happy Cat.gif", "Happy_Cat"}, {"clip.final.mp4", "clip.final"},
+        {"/some dir/my anim.GIF", "my_anim"}, {"noext", "noext"}, {".hidden", ".hidden"},
+        {"Grüße  x.gif", "Grüße__x"},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.source);
+        EXPECT_EQ(export_stem(std::filesystem::path(std::u8string(
+                      reinterpret_cast<const char8_t*>(r.source)))),
+                  r.stem);
+    }
+}
+
+TEST(AtlasFileName, AddsANumberedSuffixOnlyForSeveralAtlases)
+{
+    EXPECT_EQ(atlas_file_name("Happy_Cat", {1024, 576}, 0, 1), "Happy_Cat_sl_atlas_1024x576.png");
+    EXPECT_EQ(atlas_file_name("walk", {1024, 1020}, 1, 2), "walk_sl_atlas_1024x1020_part_02.png");
+    EXPECT_EQ(atlas_file_name("w", {512, 1}, 9, 12), "w_sl_atlas_512x1_part_10.png");
+    EXPECT_EQ(atlas_file_name("w", {512, 1}, 99, 120), "w_sl_atlas_512x1_part_100.png");
+}
+
+Studio walk_studio(int count)
+{
+    FrameList frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(frame_from(solid_image(64, 64, {200, 10, 10, 255}), 100, i));
+    return loaded_studio(std::move(frames));
+}
+
+TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
+{
+    TempFolder temp;
+    Studio studio = walk_studio(100);
+    studio.settings.split_var = true;
+    std::vector<std::pair<int, int>> progress;
+    const auto written =
+        export_to(studio, temp.path() / "new" / "folder", "walk",
+                  [&](int done, int total) { progress.emplace_back(done, total); });
+    const std::vector<std::string> expected = {"walk_sl_atlas_1024x1024_part_01.png",
+                                               "walk_sl_atlas_1024x1020_part_02.png",
+                                               "walk_basic_loop.lsl",
+                                               "walk_multi_atlas_controller.lsl"};
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+
+    const Image second = read_png(temp.path() / "new" / "folder" / expected[1]);
+    ASSERT_EQ(second.size(), (Size{1024, 1020}));
+    // 36 frames: 6 x 6 cells of 170 pixels; the last cell starts at 850 and the 4 leftover
+    // columns on the right stay transparent.
+    EXPECT_EQ(second.pixel(1019, 1019), (Rgba{200, 10, 10, 255}));
+    EXPECT_EQ(second.pixel(1021, 10), (Rgba{0, 0, 0, 0}));
+    const std::string controller =
+        read_file_bytes(temp.path() / "new" / "folder" / expected[3]);
+    EXPECT_NE(controller.find("list COUNTS = [64, 36];"), std::string::npos) << controller;
+    EXPECT_NE(controller.find("list COLUMNS = [8, 6];"), std::string::npos);
+}
+
+TEST(ExportTo, ReplacesSameNamesAndLeavesOtherFilesAlone)
+{
+    TempFolder temp;
+    {
+        std::ofstream(temp.path() / "walk_sl_atlas_1024x1024.png") << "old";
+        std::ofstream(temp.path() / "keep.txt") << "mine";
+    }
+    export_to(walk_studio(4), temp.path(), "walk");
+    EXPECT_EQ(read_png(temp.path() / "walk_sl_atlas_1024x1024.png").width(), 1024);
+    EXPECT_EQ(read_file_bytes(temp.path() / "keep.txt"), "mine");
+}
+
+TEST(ExportTo, FailsClearlyAndKeepsWhatWasWritten)
+{
+    TempFolder temp;
+    Studio studio = walk_studio(3);
+    studio.settings.start_var = "x";
+    EXPECT_THROW(export_to(studio, temp.path(), "walk"), Error);
+
+    // A file standing where the folder should be.
+    std::ofstream(temp.path() / "blocker") << "file";
+    try {
+        export_to(walk_studio(3), temp.path() / "blocker" / "inside", "walk");
+        FAIL() << "an export into a folder that cannot be created must fail";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("blocker"), std::string::npos) << e.what();
+    }
+
+    Studio infinite = walk_studio(3);
+    infinite.settings.fps_var = "inf";
+    EXPECT_THROW(export_to(infinite, temp.path() / "inf", "walk"), Error);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path() / "inf"))
+        << "a bad FPS text is refused before any file is written";
+}
+
+TEST(BatchSummary, ListsAtMostTenFailures)
+{
+    EXPECT_EQ(batch_summary({}), "Batch export complete.");
+    std::vector<std::string> failures;
+    for (int i = 1; i <= 12; ++i)
+        failures.push_back("f" + std::to_string(i) + ".gif: broken");
+    const std::string summary = batch_summary(failures);
+    EXPECT_EQ(summary.rfind("Batch finished with errors:\nf1.gif: broken\n", 0), 0u);
+    EXPECT_NE(summary.find("\nf10.gif: broken"), std::string::npos);
+    EXPECT_EQ(summary.find("f11.gif"), std::string::npos);
+}
+
+TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
+{
+    const auto sample = testing_support::test_data_dir().parent_path().parent_path() /
+                        "samples" / "orbit.gif";
+    TempFolder temp;
+    std::ofstream(temp.path() / "broken.gif") << "not a gif";
+    std::filesystem::copy_file(sample, temp.path() / "my anim.gif");
+    Studio studio;
+    studio.settings.script_type_var = "Manual UV";
+    int loads = 0;
+    const auto failures = batch_process(
+        studio, {temp.path() / "broken.gif", temp.path() / "my anim.gif"}, temp.path() / "out",
+        {[&] { ++loads; }, {}});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("broken.gif: ", 0), 0u) << failures[0];
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "my_anim_manual_uv_basic_loop.lsl"));
+    // The last GIF stays loaded, with its own range and FPS.
+    EXPECT_EQ(studio.settings.end_var, "11");
+    EXPECT_EQ(studio.settings.fps_var, "14.286");
+}
+
+} // namespace
+} // namespace vantelle

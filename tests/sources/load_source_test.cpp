@@ -1,1 +1,123 @@
+#include "sources/load_source.h"
+
+#include "sources/video_loader.h"
+#include "studio/error.h"
+#include "support/frames.h"
+#include "support/image_art.h"
+#include "support/test_paths.h"
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vantelle {
+namespace {
+
+using testing_support::frame_from;
+using testing_support::solid_image;
+using testing_support::TempFolder;
+
+std::filesystem::path sample_gif()
+{
+    return testing_support::test_data_dir().parent_path().parent_path() / "samples" /
+           "orbit.gif";
+}
+
+TEST(IsGifPath, LooksOnlyAtTheLastExtensionInAnyCase)
+{
+    EXPECT_TRUE(is_gif_path("a/b/Cat.GIF"));
+    EXPECT_TRUE(is_gif_path("x.tar.gif"));
+    EXPECT_FALSE(is_gif_path("x.gif.png"));
+    EXPECT_FALSE(is_gif_path(".gif"));
+    EXPECT_FALSE(is_gif_path("gif"));
+}
+
+TEST(FpsTextFromDurations, AveragesPositiveDurationsIntoTrimmedText)
+{
+    struct Row { std::vector<int> durations; const char* text; };
+    const Row table[] = {
+        {{100}, "10"},       {{70, 70}, "14.286"}, {{80}, "12.5"},  {{40}, "25"},
+        {{1500}, "1"},       {{5}, "120"},         {{2000}, "1"},   {{0, 100, 0}, "10"},
+        {{30, 50}, "25"},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.text);
+        FrameList frames;
+        for (int d : r.durations)
+            frames.push_back(frame_from(Image(1, 1), d));
+        EXPECT_EQ(fps_text_from_durations(frames), std::optional<std::string>(r.text));
+    }
+    EXPECT_EQ(fps_text_from_durations({frame_from(Image(1, 1), 0)}), std::nullopt);
+}
+
+TEST(LoadGif, ResetsWhatDependsOnTheSource)
+{
+    Studio studio;
+    studio.settings.fps_var = "3";
+    studio.settings.start_var = "4";
+    studio.crop_box = CropBox{1, 1, 5, 5};
+    studio.preview_index = 7;
+    studio.preview_running = true;
+    load_any_source(studio, sample_gif());
+    ASSERT_EQ(studio.frames.size(), 12u);
+    EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));
+    EXPECT_EQ(studio.settings.start_var, "0");
+    EXPECT_EQ(studio.settings.end_var, "11");
+    EXPECT_EQ(studio.settings.fps_var, "14.286");
+    EXPECT_EQ(studio.preview_index, 0);
+    EXPECT_FALSE(studio.preview_running);
+    EXPECT_EQ(studio.source_path, sample_gif());
+}
+
+TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
+{
+    TempFolder temp;
+    const auto broken = temp.path() / "broken.GIF";
+    std::ofstream(broken, std::ios::binary) << "GIF89a";
+    Studio studio;
+    load_any_source(studio, sample_gif());
+    studio.settings.fps_var = "7";
+    EXPECT_THROW(load_any_source(studio, broken), Error);
+    EXPECT_EQ(studio.source_path, broken);
+    EXPECT_TRUE(studio.frames.empty());
+    EXPECT_EQ(studio.settings.end_var, "11");
+    EXPECT_EQ(studio.settings.fps_var, "7");
+    EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));
+}
+
+TEST(AfterLoadSource, FailsWithoutFrames)
+{
+    Studio studio;
+    studio.source_path = "empty.gif";
+    try {
+        after_load_source(studio);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "No frames found.");
+    }
+}
+
+TEST(LoadVideo, NonGifFilesGoToTheVideoDecoder)
+{
+    TempFolder temp;
+    const auto picture = temp.path() / "still.png";
+    std::ofstream(picture, std::ios::binary) << "\x89PNG not really";
+    Studio studio;
+    load_any_source(studio, sample_gif());
+    try {
+        load_any_source(studio, picture);
+        FAIL() << "a PNG is no video";
+    } catch (const Error& e) {
+        if (!video_decoding_available()) {
+            EXPECT_STREQ(e.what(), "Video import module was not bundled correctly. Rebuild with "
+                                   "build_windows_exe.bat from the v7 package.");
+            EXPECT_EQ(studio.frames.size(), 12u) << "the check fails before anything changes";
+        } else {
+            EXPECT_GT(std::string(e.what()).size(), 0u);
+            EXPECT_TRUE(studio.frames.empty());
+        }
+    }
+}
+
+} // namespace
+} // namespace vantelle

@@ -1,0 +1,124 @@
+// Runs the built vantelle-cli end to end, as a user would.
+#include "imaging/png_io.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace vantelle {
+namespace {
+
+using testing_support::read_file_bytes;
+using testing_support::TempFolder;
+
+struct CliRun
+{
+    int exit_code;
+    std::string out, err;
+};
+
+CliRun run_cli(const TempFolder& temp, const std::string& arguments)
+{
+    const auto out = temp.path() / "stdout.txt";
+    const auto err = temp.path() / "stderr.txt";
+    const std::string command = std::string("\"") + VANTELLE_CLI_PATH + "\" " + arguments + " >\"" +
+                                out.string() + "\" 2>\"" + err.string() + "\"";
+    const int status = std::system(command.c_str());
+#if defined(_WIN32)
+    const int code = status;
+#else
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    return {code, read_file_bytes(out), read_file_bytes(err)};
+}
+
+const std::string SAMPLE = std::string("\"") + VANTELLE_SAMPLE_GIF + "\"";
+
+TEST(CliEstimate, PrintsTheThreeStatusTextsOrJson)
+{
+    TempFolder temp;
+    const CliRun plain = run_cli(temp, "estimate " + SAMPLE + " --script-type \"Manual UV\"");
+    ASSERT_EQ(plain.exit_code, 0) << plain.err;
+    EXPECT_EQ(plain.out.rfind("Selected after cull: 12 frames\nAtlas count: 1\n", 0), 0u)
+        << plain.out;
+    EXPECT_NE(plain.out.find("Crop box: L0 T0 R96 B96\n\nManual UV mode is enabled.\n"),
+              std::string::npos);
+    EXPECT_NE(plain.out.find("\n\nFrames: 12   Current frame: 1 / 12   Size: 96 x 96\n"),
+              std::string::npos);
+
+    const CliRun json =
+        run_cli(temp, "estimate " + SAMPLE + " --json --start 2 --end 6 --crop 10,10,60,50");
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    EXPECT_NE(json.out.find("\"estimate\": \"Selected after cull: 5 frames\\n"), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("Crop box: L10 T10 R60 B50\""), std::string::npos);
+    EXPECT_NE(json.out.find("\"warning_style\": \"warning\""), std::string::npos);
+    EXPECT_NE(json.out.find("\"fps\": \"14.286\", \"frame_count\": 12, \"durations_ms\": [70, 70"),
+              std::string::npos);
+}
+
+TEST(CliConvert, WritesTheAtlasAndScriptsAndListsThem)
+{
+    TempFolder temp;
+    const CliRun run =
+        run_cli(temp, "convert " + SAMPLE + " -o \"" + (temp.path() / "out").string() +
+                          "\" --atlas-size 512 --ping-pong --fps 12");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "orbit_sl_atlas_512x384.png\norbit_basic_loop.lsl\norbit_ping_pong.lsl\n");
+    EXPECT_EQ(read_png(temp.path() / "out" / "orbit_sl_atlas_512x384.png").size(),
+              (Size{512, 384}));
+    EXPECT_NE(
+        read_file_bytes(temp.path() / "out" / "orbit_ping_pong.lsl").find("float FPS = 12.000;"),
+        std::string::npos);
+}
+
+TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
+{
+    TempFolder temp;
+    std::ofstream(temp.path() / "bad.gif") << "nope";
+    const CliRun load = run_cli(temp, "convert \"" + (temp.path() / "bad.gif").string() +
+                                          "\" -o \"" + (temp.path() / "o").string() + "\"");
+    EXPECT_EQ(load.exit_code, 1);
+    EXPECT_EQ(load.err.rfind("Could not load file:\n", 0), 0u) << load.err;
+
+    const CliRun usage = run_cli(temp, "estimate " + SAMPLE + " --columns 7");
+    EXPECT_EQ(usage.exit_code, 2);
+    const CliRun range = run_cli(temp, "estimate " + SAMPLE + " --end 12");
+    EXPECT_EQ(range.exit_code, 2) << range.err;
+
+    const CliRun export_failure = run_cli(temp, "convert " + SAMPLE + " -o \"" +
+                                                    (temp.path() / "e").string() + "\" --fps inf");
+    EXPECT_EQ(export_failure.exit_code, 1);
+    EXPECT_EQ(export_failure.err, "Export failed:\nFPS must be a finite number.\n");
+}
+
+TEST(CliBatch, ReportsFailuresAndExitsWithOne)
+{
+    TempFolder temp;
+    std::ofstream(temp.path() / "bad.gif") << "nope";
+    const CliRun run =
+        run_cli(temp, "batch " + SAMPLE + " \"" + (temp.path() / "bad.gif").string() + "\" -o \"" +
+                          (temp.path() / "out").string() + "\" --quiet");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out.rfind("Batch finished with errors:\nbad.gif: ", 0), 0u) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "orbit_basic_loop.lsl"));
+}
+
+TEST(CliExtract, WritesEveryFrameAndPrintsDurations)
+{
+    TempFolder temp;
+    const CliRun run =
+        run_cli(temp, "extract " + SAMPLE + " -o \"" + (temp.path() / "f").string() + "\"");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::string expected;
+    for (int i = 0; i < 12; ++i)
+        expected += "70\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(read_png(temp.path() / "f" / "frame_0011.png").size(), (Size{96, 96}));
+}
+
+} // namespace
+} // namespace vantelle

@@ -106,6 +106,8 @@ public:
                                     image.height(), int(picture->colorspace),
                                     int(picture->color_range));
         if (!scaler_ || key != key_) {
+            // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
+            // tool scales with.
             scaler_.reset(sws_getContext(picture->width, picture->height, format, image.width(),
                                          image.height(), AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
                                          nullptr, nullptr));
@@ -117,11 +119,13 @@ public:
             set_colours(picture, format);
             key_ = key;
         }
-        SwsContext* scaler = scaler_.get();
         std::uint8_t* target[4] = {image.data(), nullptr, nullptr, nullptr};
         const int target_stride[4] = {image.width() * 4, 0, 0, 0};
-        sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, target,
-                  target_stride);
+        const int code = sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
+                                   picture->height, target, target_stride);
+        if (code < 0)
+            throw Error("Could not convert a picture of " + file_name_ + ": " +
+                        av_error_text(code));
         // Frames are opaque: a video's own alpha (if any) is dropped, as an RGB decode would.
         std::uint8_t* pixel = image.data();
         for (std::size_t i = 3; i < image.byte_size(); i += 4)
@@ -173,6 +177,8 @@ public:
             start_offset_ = av_rescale_q(input_->start_time, AV_TIME_BASE_Q, stream_->time_base);
     }
 
+    // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
+    // frames. Throws Error when the file cannot be read or nothing in it decodes.
     void run()
     {
         if (full())

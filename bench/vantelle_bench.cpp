@@ -1,0 +1,89 @@
+// Speed of the heavy steps on 500 frames of 1920 x 1080; figures are kept in bench/README.md.
+#include "atlas/atlas_builder.h"
+#include "atlas/estimate.h"
+#include "bench_sources.h"
+#include "imaging/png_io.h"
+#include "sources/gif_loader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace vantelle::bench {
+namespace {
+
+Studio studio_of(const FrameList& frames)
+{
+    Studio studio;
+    studio.source_path = "bench.gif";
+    studio.frames = frames;
+    studio.crop_box = CropBox{0, 0, WIDTH, HEIGHT};
+    studio.settings.end_var = std::to_string(frames.size() - 1);
+    return studio;
+}
+
+void BM_DecodeGif(benchmark::State& state)
+{
+    const std::filesystem::path& gif = big_gif();
+    for (auto _ : state) {
+        FrameList frames;
+        decode_gif(gif, frames);
+        benchmark::DoNotOptimize(frames.data());
+        if (frames.size() != FRAME_COUNT)
+            state.SkipWithError("wrong frame count");
+    }
+    state.SetItemsProcessed(state.iterations() * FRAME_COUNT);
+}
+
+void BM_PrepareFrame(benchmark::State& state)
+{
+    const Image& source = video_like_frames().front()->image;
+    const int cell_w = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(prepare_frame(source, cell_w, cell_w * 9 / 16, std::nullopt));
+}
+
+void BM_BuildAtlas(benchmark::State& state)
+{
+    const FrameList& frames = state.range(0) ? sprite_frames() : video_like_frames();
+    ExportSettings settings;
+    settings.size_var = "2048";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(build_atlas(frames, {WIDTH, HEIGHT}, settings, std::nullopt));
+    state.SetItemsProcessed(state.iterations() * FRAME_COUNT);
+}
+
+void BM_WritePng(benchmark::State& state)
+{
+    ExportSettings settings;
+    settings.size_var = "2048";
+    settings.split_var = true;
+    const FrameList chunk(video_like_frames().begin(), video_like_frames().begin() + 64);
+    const Image atlas = build_atlas(chunk, {WIDTH, HEIGHT}, settings, std::nullopt).image;
+    const auto path = std::filesystem::temp_directory_path() / "vantelle_bench_atlas.png";
+    for (auto _ : state)
+        write_png(atlas, path);
+    std::filesystem::remove(path);
+}
+
+void BM_EstimateRefresh(benchmark::State& state)
+{
+    const bool sprites = state.range(0) & 1;
+    Studio studio = studio_of(sprites ? sprite_frames() : video_like_frames());
+    if (state.range(0) & 2)
+        studio.settings.cull_mode_var = "Adaptive duplicate removal";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(compute_estimate(studio));
+}
+
+BENCHMARK(BM_DecodeGif)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrepareFrame)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAtlas)->ArgName("sprites")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
+// 0: opaque frames, 1: sprites on transparency, 2 and 3: the same with duplicate removal.
+BENCHMARK(BM_EstimateRefresh)->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace vantelle::bench
+
+BENCHMARK_MAIN();

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -51,12 +50,20 @@ int read_from_memory(GifFileType* gif, GifByteType* buffer, int length)
 std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path,
                                           const std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw Error("Could not open the file: " + name);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (in.bad())
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw Error("Could not read the file: " + name);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory to read the file: " + name);
+    }
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
         throw Error("Could not read the file: " + name);
     return bytes;
 }
@@ -141,7 +148,6 @@ private:
             (previous_ < 0 && code > clear_))
             return Status::bad_code;
         const int incoming = code;
-        std::uint8_t first = first_;
         if (code == next_) {
             pending_.push_back(first_);
             code = previous_;
@@ -152,7 +158,7 @@ private:
         }
         if (code > 255)
             return Status::bad_colour;
-        first = static_cast<std::uint8_t>(code);
+        const auto first = static_cast<std::uint8_t>(code);
         pending_.push_back(first);
         if (previous_ >= 0 && next_ < 4096) {
             prefix_[static_cast<std::size_t>(next_)] = static_cast<std::uint16_t>(previous_);
@@ -192,6 +198,8 @@ public:
     {
         reader_.bytes = read_whole_file(path_, name_);
         open();
+        // Ending right after a complete image, without the trailer byte, is common enough
+        // among encoders to be accepted as the end of the animation.
         while (!reader_.at_end()) {
             GifRecordType type = UNDEFINED_RECORD_TYPE;
             if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR)
@@ -203,8 +211,6 @@ public:
             else if (type == IMAGE_DESC_RECORD_TYPE)
                 decode_image();
         }
-        // Ending right after a complete image, without the trailer byte, is common enough
-        // among encoders to be accepted as the end of the animation.
         if (images_ == 0)
             throw Error("No frames found.");
     }
@@ -370,8 +376,8 @@ private:
         set_palette(header, control);
         row_.resize(static_cast<std::size_t>(header.width));
         if (code_size > 11)
-            throw Error("The GIF file is damaged" + at_image() + " (its code size is " +
-                        std::to_string(code_size) + " bits): " + name_);
+            throw Error("The GIF file is damaged" + at_image() + " (LZW code size " +
+                        std::to_string(code_size) + " is out of range): " + name_);
         if (code_size > 8)
             draw_wide_codes(header, code_size);
         else

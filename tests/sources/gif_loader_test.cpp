@@ -85,7 +85,7 @@ protected:
 
 TEST_F(GifLoaderTest, FramesAreTheWholeScreenAfterEachImage)
 {
-    GifSpec spec{4, 2, COLOURS};
+    GifSpec spec{4, 2, COLOURS, {}};
     spec.images = {image_at(0, 0, {"00", "00"}),           // background colour is never used
                    image_at(2, 1, {"12"}),                 // lower right corner
                    with_control(image_at(0, 0, {"3"}), 5)};
@@ -113,7 +113,7 @@ TEST_F(GifLoaderTest, DisposalDecidesWhatTheNextImageIsDrawnOver)
                 {5, {"rbbr", "rrrr"}}}; // undefined codes keep the image
     for (const auto& row : rows) {
         SCOPED_TRACE("disposal " + std::to_string(row.disposal));
-        GifSpec spec{4, 2, COLOURS};
+        GifSpec spec{4, 2, COLOURS, {}};
         spec.images = {image_at(0, 0, {"0000", "0000"}),
                        with_control(image_at(1, 0, {"22"}), 10, row.disposal),
                        image_at(3, 1, {"0"})};
@@ -126,7 +126,7 @@ TEST_F(GifLoaderTest, DisposalDecidesWhatTheNextImageIsDrawnOver)
 
 TEST_F(GifLoaderTest, RestoringPreviousGoesBackToTheEmptyCanvasForTheFirstImage)
 {
-    GifSpec spec{2, 1, COLOURS};
+    GifSpec spec{2, 1, COLOURS, {}};
     spec.images = {with_control(image_at(0, 0, {"01"}), 10, 3), image_at(1, 0, {"2"})};
     const FrameList frames = decode(spec);
     ASSERT_EQ(frames.size(), 2u);
@@ -145,7 +145,7 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
                 {"index past the table", 200, "bbr"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        GifSpec spec{3, 1, COLOURS};
+        GifSpec spec{3, 1, COLOURS, {}};
         spec.images = {image_at(0, 0, {"111"}),
                        with_control(image_at(0, 0, {"220"}), 10, 0, row.transparent)};
         const FrameList frames = decode(spec);
@@ -156,7 +156,7 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
 
 TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
 {
-    GifSpec spec{3, 2, COLOURS};
+    GifSpec spec{3, 2, COLOURS, {}};
     spec.images = {with_control(image_at(2, 1, {"12", "12"}), 10, 2), // half outside, then cleared
                    image_at(0, 0, {"000"}),
                    image_at(200, 0, {"1"}),                           // wholly outside
@@ -265,10 +265,10 @@ TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
         {"empty.gif", "", "empty.gif"},
         {"stub.gif", "GIF", "Not a GIF file: stub.gif"},
         {"header.gif", tiny.substr(0, 9), "truncated: header.gif"},
-        {"huge.gif", make_gif(GifSpec{20000, 10, COLOURS}), "huge.gif"},
-        {"tall.gif", make_gif(GifSpec{10, 16385, COLOURS}), "tall.gif"},
+        {"huge.gif", make_gif(GifSpec{20000, 10, COLOURS, {}}), "huge.gif"},
+        {"tall.gif", make_gif(GifSpec{10, 16385, COLOURS, {}}), "tall.gif"},
         {"zero.gif", make_gif(GifSpec{0, 5, COLOURS, {image_at(0, 0, {"0"})}}), "zero.gif"},
-        {"no-image.gif", make_gif(GifSpec{8, 8, COLOURS}), "No frames found."},
+        {"no-image.gif", make_gif(GifSpec{8, 8, COLOURS, {}}), "No frames found."},
         {"no-colours.gif", make_gif(GifSpec{1, 1, {}, {image_at(0, 0, {"0"})}}),
          "no colour table"},
     };

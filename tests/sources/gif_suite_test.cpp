@@ -114,8 +114,9 @@ void compare_sequences(const std::vector<Expected>& expected, const FrameList& f
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_EQ(frames[i]->original_index, static_cast<int>(i));
         EXPECT_EQ(compare_frames(expected[i].image, frames[i]->image), "");
-        if (check_delays && expected[i].delay_cs > 0)
+        if (check_delays && expected[i].delay_cs > 0) {
             EXPECT_EQ(frames[i]->duration_ms, expected[i].delay_cs * 10);
+        }
     }
 }
 

@@ -1,0 +1,171 @@
+#include "app/main_window.h"
+
+#include "app/platform_niceties.h"
+#include "app/resource_path.h"
+#include "app/theme.h"
+#include "atlas/estimate.h"
+#include "studio/constants.h"
+#include "studio/path_text.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <system_error>
+
+namespace vantelle {
+
+namespace {
+
+QString qt_text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString resource_file(const std::string& name)
+{
+    const std::filesystem::path path = resource_path(name);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? qt_text(path_to_utf8(path)) : QString();
+}
+
+} // namespace
+
+Vantelle::Vantelle()
+{
+    setObjectName("Vantelle");
+    setWindowTitle(qt_text(APP_TITLE) + " v" + qt_text(APP_VERSION));
+    resize(1220, 820);
+    QTimer::singleShot(250, this, [this] { maximize_window(); });
+    setMinimumSize(1060, 720);
+    setStyleSheet(QString("QMainWindow#Vantelle { background: %1; }").arg(WINDOW_BACKGROUND));
+    hide();
+    _apply_window_icon();
+    _try_enable_windows_rounded_corners();
+    _build_theme();
+    if (!_show_startup_gate())
+        return;
+    _build_ui();
+    // The maximize request normally fires while the gate waits; when the gate was quicker, ask
+    // now, so the window never flashes at its normal size first.
+    if (!(windowState() & Qt::WindowMaximized))
+        maximize_window();
+    show();
+    started_ = true;
+}
+
+Vantelle::~Vantelle() = default;
+
+void Vantelle::_apply_window_icon()
+{
+    set_windows_app_identity();
+    // Both icons are optional: without them the window keeps Qt's default icon.
+    QIcon icon;
+    if (const QString ico = resource_file("app_icon.ico"); !ico.isEmpty())
+        icon.addFile(ico);
+    if (const QString png = resource_file("app_icon.png"); !png.isEmpty()) {
+        const QPixmap picture(png);
+        if (!picture.isNull()) {
+            icon.addPixmap(picture);
+            _window_icon_image = QIcon(picture);
+        }
+    }
+    if (!icon.isNull()) {
+        setWindowIcon(icon);
+        QApplication::setWindowIcon(icon);
+    }
+}
+
+void Vantelle::_try_enable_windows_rounded_corners()
+{
+    request_windows_round_corners(this);
+}
+
+void Vantelle::_build_theme()
+{
+    build_theme(*qApp);
+}
+
+// The terms gate comes with its own window; until then every start counts as accepted.
+bool Vantelle::_show_startup_gate()
+{
+    return true;
+}
+
+void Vantelle::maximize_window()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void Vantelle::schedule_refresh()
+{
+    // One run per trigger, never merged: a burst of triggers recomputes as often.
+    QTimer::singleShot(0, this, [this] { refresh_outputs(); });
+}
+
+void Vantelle::refresh_outputs()
+{
+    ++refresh_runs_;
+    update_estimate();
+}
+
+void Vantelle::update_estimate()
+{
+    if (studio_.frames.empty())
+        return;
+    const EstimateTexts texts = compute_estimate(studio_);
+    if (!texts.valid) {
+        // The warning keeps its style; the info line keeps its last text.
+        estimate_label->setText(INVALID_SETTINGS_TEXT);
+        warning_label->setText(QString());
+        return;
+    }
+    estimate_label->setText(QString::fromStdString(texts.estimate));
+    warning_label->setText(QString::fromStdString(texts.warning));
+    set_named_style(warning_label,
+                    texts.warning_style == WarningStyle::Muted ? "Muted.TLabel" : "Warning.TLabel");
+    update_info_label();
+}
+
+void Vantelle::update_info_label()
+{
+    info_label->setText(QString::fromStdString(info_label_text(studio_)));
+}
+
+bool Vantelle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
+        // Qt offers an unhandled key to each parent in turn, and the window system's own window
+        // sees it before any widget; count each release once, at the first widget that gets it.
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool passed_up = event == last_key_release_ &&
+                               key->timestamp() == last_key_timestamp_ && last_key_receiver_ &&
+                               static_cast<QWidget*>(watched)->isAncestorOf(last_key_receiver_);
+        last_key_release_ = event;
+        last_key_receiver_ = static_cast<QWidget*>(watched);
+        last_key_timestamp_ = key->timestamp();
+        if (!passed_up)
+            schedule_refresh();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Vantelle::show_message(MessageKind kind, const QString& text)
+{
+    const QString title = qt_text(APP_TITLE);
+    switch (kind) {
+    case MessageKind::Information:
+        QMessageBox::information(this, title, text);
+        break;
+    case MessageKind::Warning:
+        QMessageBox::warning(this, title, text);
+        break;
+    case MessageKind::Critical:
+        QMessageBox::critical(this, title, text);
+        break;
+    }
+}
+
+} // namespace vantelle

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/rounded_button.h"
+#include "app/settings_variable.h"
+#include "studio/studio.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QProgressBar;
+
+namespace vantelle {
+
+class PreviewCanvas;
+class PrettyCheckBox;
+
+// The main window. It owns the Studio, shows it, and turns clicks into calls of the core; the
+// core does the work. Dialogs go through the protected hooks so tests can answer them.
+class Vantelle : public QMainWindow {
+    Q_OBJECT
+public:
+    Vantelle();
+    ~Vantelle() override;
+
+    // False when the start-up gate was closed without accepting: nothing was built.
+    bool started() const { return started_; }
+
+    const Studio& studio() const { return studio_; }
+    SettingsVariables& settings_variables() { return *variables_; }
+    // How many times refresh_outputs has run; each trigger runs it once at idle time.
+    int refresh_runs() const { return refresh_runs_; }
+
+    // Asks for a file and loads it; a cancelled dialog changes nothing.
+    void open_source();
+    // Loads a GIF or video and resets the controls that depend on it; a failure shows
+    // "Could not load file:" and keeps the previous source's labels and choices.
+    void load_source(const std::filesystem::path& path);
+    // Recomputes the estimate, warning and info lines.
+    void refresh_outputs();
+    void update_estimate();
+    void update_info_label();
+    // Asks for a folder and writes the atlases and scripts there, reporting the outcome.
+    void export_assets();
+    // Converts many GIFs into one folder with the current settings, then reloads the source.
+    void batch_process();
+    void maximize_window();
+
+    QLabel* file_label = nullptr;
+    PreviewCanvas* preview_canvas = nullptr;
+    QLabel* info_label = nullptr;
+    QLabel* estimate_label = nullptr;
+    QLabel* warning_label = nullptr;
+    QComboBox* start_combo = nullptr;
+    QComboBox* end_combo = nullptr;
+    QProgressBar* progress = nullptr;
+
+protected:
+    enum class MessageKind { Information, Warning, Critical };
+
+    virtual QString choose_open_file();
+    virtual QString choose_export_folder();
+    virtual QStringList choose_batch_files();
+    virtual QString choose_batch_folder();
+    // A message box titled "Vantelle".
+    virtual void show_message(MessageKind kind, const QString& text);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Start-up steps.
+    void _apply_window_icon();
+    void _try_enable_windows_rounded_corners();
+    void _build_theme();
+    bool _show_startup_gate();
+    void _build_ui();
+    void _build_menu();
+    QWidget* _build_title_bar();
+    QWidget* _build_left_card();
+    QWidget* _build_play_bar(QWidget* card);
+    QWidget* _build_bottom_bar(QWidget* card);
+    QWidget* _build_settings_panel();
+    void _fill_settings_rows(QGridLayout* grid);
+    void _set_up_change_propagation();
+
+    // Control factories.
+    RoundedButton* _rounded_button(QWidget* master, const QString& text,
+                                   RoundedButton::Command command = {}, bool accent = false,
+                                   int width = 0);
+    int _combo(QGridLayout* grid, int row, const QString& label, TextVariable& var,
+               const QStringList& values);
+    int _spin(QGridLayout* grid, int row, const QString& label, TextVariable& var, int low,
+              int high);
+    PrettyCheckBox* _pretty_checkbox(QWidget* parent, const QString& text, BoolVariable& variable,
+                                     std::function<void()> command = {});
+
+    // Loading and showing.
+    void after_load_source();
+    void show_preview_frame();
+    void show_progress(int done, int total);
+    void schedule_refresh();
+
+    Studio studio_;
+    std::unique_ptr<SettingsVariables> variables_;
+    std::optional<QIcon> _window_icon_image;
+    bool started_ = false;
+    int refresh_runs_ = 0;
+    // The key release seen last, so one release travelling up the parents counts once.
+    const QEvent* last_key_release_ = nullptr;
+    QPointer<QWidget> last_key_receiver_;
+    quint64 last_key_timestamp_ = 0;
+};
+
+} // namespace vantelle

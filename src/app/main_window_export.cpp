@@ -1,0 +1,81 @@
+#include "app/main_window.h"
+#include "export/batch.h"
+#include "export/export.h"
+#include "studio/path_text.h"
+
+#include <QFileDialog>
+#include <QProgressBar>
+
+#include <system_error>
+
+namespace vantelle {
+
+QString Vantelle::choose_export_folder()
+{
+    return QFileDialog::getExistingDirectory(this, "Choose export folder");
+}
+
+QStringList Vantelle::choose_batch_files()
+{
+    return QFileDialog::getOpenFileNames(this, "Choose GIFs to batch process", QString(),
+                                         "GIF files (*.gif);;All files (*.*)");
+}
+
+QString Vantelle::choose_batch_folder()
+{
+    return QFileDialog::getExistingDirectory(this, "Choose batch export folder");
+}
+
+void Vantelle::export_assets()
+{
+    if (studio_.frames.empty() || !studio_.source_path) {
+        show_message(MessageKind::Information, "Open a GIF or video first.");
+        return;
+    }
+    const QString folder = choose_export_folder();
+    if (folder.isEmpty())
+        return;
+    try {
+        export_to(studio_, path_from_utf8(folder.toStdString()), export_stem(*studio_.source_path),
+                  [this](int done, int total) { show_progress(done, total); });
+    } catch (const std::exception& e) {
+        show_message(MessageKind::Critical, "Export failed:\n" + QString::fromUtf8(e.what()));
+        return;
+    }
+    show_message(MessageKind::Information, "Export complete.");
+}
+
+void Vantelle::batch_process()
+{
+    const QStringList chosen = choose_batch_files();
+    if (chosen.isEmpty())
+        return;
+    const QString folder = choose_batch_folder();
+    if (folder.isEmpty())
+        return;
+    std::vector<std::filesystem::path> gifs;
+    for (const QString& file : chosen)
+        gifs.push_back(path_from_utf8(file.toStdString()));
+    const std::optional<std::filesystem::path> previous = studio_.source_path;
+    BatchHooks hooks;
+    hooks.on_loaded = [this] { after_load_source(); };
+    hooks.on_progress = [this](int done, int total) { show_progress(done, total); };
+    const std::vector<std::string> failures =
+        vantelle::batch_process(studio_, gifs, path_from_utf8(folder.toStdString()), hooks);
+    std::error_code error;
+    if (previous && std::filesystem::exists(*previous, error))
+        load_source(*previous);
+    show_message(failures.empty() ? MessageKind::Information : MessageKind::Warning,
+                 QString::fromStdString(batch_summary(failures)));
+}
+
+// Only the bar is redrawn, at once: the export runs on this thread and user input has to wait
+// until it is done.
+void Vantelle::show_progress(int done, int total)
+{
+    progress->setMaximum(total);
+    progress->setValue(done);
+    progress->repaint();
+}
+
+} // namespace vantelle

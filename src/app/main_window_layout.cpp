@@ -1,0 +1,228 @@
+#include "app/link_label.h"
+#include "app/main_area.h"
+#include "app/main_window.h"
+#include "app/preview_canvas.h"
+#include "app/resource_path.h"
+#include "app/theme.h"
+#include "atlas/estimate.h"
+#include "imaging/image_ops.h"
+#include "studio/constants.h"
+#include "studio/maker.h"
+#include "studio/path_text.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vantelle {
+
+namespace {
+
+constexpr int STATUS_WRAP = 650;
+constexpr int TITLE_ICON_SIDE = 34;
+const char* const FOOTER_DISCLAIMER =
+    "Secondlife is a trademark of Linden Research, Inc. Vantelle is an independent third-party "
+    "tool and is not affiliated with or endorsed by Linden Research, Inc.";
+const char* const LINK_SEPARATOR = "  \u2022  ";
+
+QFrame* themed_frame(QWidget* parent, const char* style)
+{
+    auto* frame = new QFrame(parent);
+    set_named_style(frame, style);
+    return frame;
+}
+
+QLabel* themed_label(QWidget* parent, const QString& text, const char* style)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    set_named_style(label, style);
+    return label;
+}
+
+// The program icon shrunk into the title bar's square with Lanczos, never enlarged; a missing
+// or unreadable icon gives a null pixmap and the title stands alone.
+QPixmap title_icon()
+{
+    QImage icon(QString::fromStdString(path_to_utf8(resource_path("app_icon.png"))));
+    if (icon.isNull())
+        return {};
+    icon = icon.convertToFormat(QImage::Format_RGBA8888);
+    Image rgba(icon.width(), icon.height());
+    for (int y = 0; y < icon.height(); ++y)
+        std::copy_n(icon.constScanLine(y), std::size_t(icon.width()) * 4, rgba.row(y));
+    const Image small =
+        shrink_to_fit(rgba, TITLE_ICON_SIDE, TITLE_ICON_SIDE, ResampleFilter::Lanczos);
+    QImage shown(small.width(), small.height(), QImage::Format_RGBA8888);
+    for (int y = 0; y < small.height(); ++y)
+        std::copy_n(small.row(y), std::size_t(small.width()) * 4, shown.scanLine(y));
+    return QPixmap::fromImage(shown);
+}
+
+// Rows of a card or panel grid, each between two fixed gaps: grid row 3r + 1 holds the
+// content of row r, rows 3r and 3r + 2 its padding above and below, as tall as asked.
+void pad_row(QGridLayout* grid, int row, int above, int below)
+{
+    grid->setRowMinimumHeight(3 * row, above);
+    grid->setRowMinimumHeight(3 * row + 2, below);
+}
+
+} // namespace
+
+void Vantelle::_build_ui()
+{
+    _build_menu();
+    auto* outer = themed_frame(this, "TFrame");
+    auto* outer_layout = new QVBoxLayout(outer);
+    outer_layout->setContentsMargins(16, 16, 16, 16);
+    outer_layout->setSpacing(0);
+    outer_layout->addWidget(_build_title_bar(), 0, Qt::AlignLeft);
+    outer_layout->addSpacing(8);
+    auto* main_area = new MainArea(outer);
+    QWidget* left = _build_left_card();
+    QWidget* right = _build_settings_panel();
+    main_area->set_columns(left, right);
+    outer_layout->addWidget(main_area, 1);
+    setCentralWidget(outer);
+    _set_up_change_propagation();
+}
+
+// The menu bar arrives with the File menu; until then the window has none.
+void Vantelle::_build_menu() {}
+
+QWidget* Vantelle::_build_title_bar()
+{
+    auto* bar = themed_frame(nullptr, "TFrame");
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (const QPixmap icon = title_icon(); !icon.isNull()) {
+        auto* picture = new QLabel(bar);
+        picture->setPixmap(icon);
+        picture->setStyleSheet(QString("background: %1;").arg(WINDOW_BACKGROUND));
+        layout->addWidget(picture);
+        layout->addSpacing(10);
+    }
+    layout->addWidget(themed_label(bar, QString::fromUtf8(APP_TITLE.data(), APP_TITLE.size()),
+                                   "Title.TLabel"));
+    return bar;
+}
+
+QWidget* Vantelle::_build_left_card()
+{
+    auto* card = themed_frame(nullptr, "Card.TFrame");
+    auto* grid = new QGridLayout(card);
+    grid->setContentsMargins(14, 14, 14, 14);
+    grid->setSpacing(0);
+    grid->setColumnStretch(0, 1);
+
+    auto* toolbar = themed_frame(card, "Card.TFrame");
+    auto* tools = new QHBoxLayout(toolbar);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(0);
+    tools->addWidget(_rounded_button(toolbar, "Open GIF / Video", [this] { open_source(); }, true,
+                                     150));
+    tools->addSpacing(12);
+    file_label = themed_label(toolbar, "Drop or open a Gif or Video", "Card.TLabel");
+    tools->addWidget(file_label);
+    tools->addSpacing(12);
+    tools->addStretch(1);
+    grid->addWidget(toolbar, 1, 0);
+
+    preview_canvas = new PreviewCanvas(card);
+    pad_row(grid, 1, 12, 8);
+    grid->addWidget(preview_canvas, 4, 0, Qt::AlignHCenter | Qt::AlignTop);
+
+    grid->addWidget(_build_play_bar(card), 7, 0);
+
+    info_label = themed_label(card, EMPTY_INFO_TEXT, "Card.TLabel");
+    pad_row(grid, 3, 8, 4);
+    grid->addWidget(info_label, 10, 0);
+
+    estimate_label = themed_label(card, ESTIMATE_PLACEHOLDER, "Card.TLabel");
+    warning_label = themed_label(card, QString(), "Warning.TLabel");
+    for (QLabel* label : {estimate_label, warning_label}) {
+        label->setWordWrap(true);
+        label->setMaximumWidth(STATUS_WRAP);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    pad_row(grid, 4, 0, 2);
+    grid->addWidget(estimate_label, 13, 0, Qt::AlignLeft);
+    pad_row(grid, 5, 0, 4);
+    grid->addWidget(warning_label, 16, 0, Qt::AlignLeft);
+
+    grid->setRowStretch(19, 1);  // the empty row takes the spare height
+    pad_row(grid, 7, 0, 8);
+    grid->addWidget(_build_bottom_bar(card), 22, 0);
+    return card;
+}
+
+QWidget* Vantelle::_build_play_bar(QWidget* card)
+{
+    auto* bar = themed_frame(card, "Card.TFrame");
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Playback and stepping come with the preview; the buttons are in place already.
+    layout->addWidget(_rounded_button(bar, "\u25C0 Previous", {}, false, 120));
+    layout->addSpacing(8);
+    layout->addWidget(_rounded_button(bar, "Play / Pause", {}, true, 125));
+    layout->addSpacing(8);
+    layout->addWidget(_rounded_button(bar, "Next \u25B6", {}, false, 105));
+    layout->addStretch(1);
+    layout->addWidget(_rounded_button(bar, "Use as Start", {}, false, 120));
+    layout->addSpacing(8);
+    layout->addWidget(_rounded_button(bar, "Use as End", {}, false, 115));
+    return bar;
+}
+
+QWidget* Vantelle::_build_bottom_bar(QWidget* card)
+{
+    auto* bar = themed_frame(card, "Card.TFrame");
+    auto* layout = new QVBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(2);
+    auto* disclaimer = themed_label(bar, FOOTER_DISCLAIMER, "Footer.TLabel");
+    disclaimer->setAlignment(Qt::AlignCenter);
+    layout->addWidget(disclaimer);
+    layout->addSpacing(4);
+
+    auto* links = themed_frame(bar, "Card.TFrame");
+    auto* row = new QHBoxLayout(links);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    const auto add_link = [&](const QString& text, std::function<void()> action) {
+        auto* link = new LinkLabel(text, std::move(action), links);
+        link->setTextFormat(Qt::PlainText);
+        set_named_style(link, "Footer.TLabel");
+        row->addWidget(link);
+    };
+    const auto add_separator = [&] { row->addWidget(themed_label(links, LINK_SEPARATOR,
+                                                                 "Footer.TLabel")); };
+    add_link(QString::fromUtf8(MAKER_CREDIT_LINE.data(), MAKER_CREDIT_LINE.size()), [] {
+        // Whether a browser opened is not looked at.
+        QDesktopServices::openUrl(
+            QUrl(QString::fromUtf8(MAKER_WEBSITE.data(), MAKER_WEBSITE.size())));
+    });
+    // The three text windows arrive with the menus; the links are in place already.
+    add_separator();
+    add_link("Terms", {});
+    add_separator();
+    add_link("Privacy", {});
+    add_separator();
+    add_link("About", {});
+    layout->addWidget(links, 0, Qt::AlignHCenter);
+    return bar;
+}
+
+RoundedButton* Vantelle::_rounded_button(QWidget* master, const QString& text,
+                                         RoundedButton::Command command, bool accent, int width)
+{
+    return new RoundedButton(master, text, std::move(command), accent, width);
+}
+
+} // namespace vantelle

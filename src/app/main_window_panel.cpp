@@ -1,0 +1,253 @@
+#include "app/checkbox.h"
+#include "app/main_window.h"
+#include "app/text_spin_box.h"
+#include "app/theme.h"
+#include "studio/constants.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace vantelle {
+
+namespace {
+
+// Columns of the panel grid: label, the 8-pixel gap before a control, the control.
+constexpr int LABEL_COLUMN = 0;
+constexpr int CONTROL_COLUMN = 2;
+constexpr int COLUMN_SPAN = 3;
+constexpr int WIDE_BUTTON = 360;
+// Natural width of the panel's view, as tall as the preview is wide.
+constexpr int PANEL_VIEW_WIDTH = 378;
+
+// The settings scroll only through their scroll bar: a wheel turned over the panel (outside a
+// box or spin box, which use it themselves) moves nothing.
+class PanelScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+    QSize sizeHint() const override
+    {
+        return {PANEL_VIEW_WIDTH + verticalScrollBar()->sizeHint().width(),
+                QScrollArea::sizeHint().height()};
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+};
+
+QStringList texts(const auto& values)
+{
+    QStringList list;
+    for (const auto& value : values) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>)
+            list << QString::number(value);
+        else
+            list << QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    }
+    return list;
+}
+
+void pad_row(QGridLayout* grid, int row, int above, int below)
+{
+    grid->setRowMinimumHeight(3 * row, above);
+    grid->setRowMinimumHeight(3 * row + 2, below);
+}
+
+QLabel* heading(QWidget* parent, const QString& text, int points)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    set_named_style(label, "Card.TLabel");
+    set_own_font(label, points, true);
+    return label;
+}
+
+} // namespace
+
+QWidget* Vantelle::_build_settings_panel()
+{
+    auto* scroll = new PanelScrollArea();
+    set_named_style(scroll, "Card.TFrame");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The panel always takes the view's width; it grows taller than the view and scrolls.
+    scroll->setWidgetResizable(true);
+
+    auto* panel = new QFrame();
+    set_named_style(panel, "Card.TFrame");
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(14, 14, 14, 14);
+    grid->setSpacing(0);
+    grid->setColumnMinimumWidth(1, 8);
+    grid->setColumnStretch(CONTROL_COLUMN, 1);
+
+    variables_ = std::make_unique<SettingsVariables>(studio_.settings);
+    _fill_settings_rows(grid);
+    // Taller views leave the spare height under the last row.
+    grid->setRowStretch(grid->rowCount(), 1);
+    scroll->setWidget(panel);
+    return scroll;
+}
+
+void Vantelle::_fill_settings_rows(QGridLayout* grid)
+{
+    QWidget* panel = grid->parentWidget();
+    SettingsVariables& v = *variables_;
+
+    pad_row(grid, 0, 0, 10);
+    grid->addWidget(heading(panel, "Export settings", 15), 1, LABEL_COLUMN, 1, COLUMN_SPAN,
+                    Qt::AlignLeft);
+    const auto combo_in = [grid](int row) {
+        return qobject_cast<QComboBox*>(grid->itemAtPosition(3 * row + 1, CONTROL_COLUMN)->widget());
+    };
+    int row = _combo(grid, 1, "Start frame", v.start_var, {"0"});
+    start_combo = combo_in(1);
+    row = _combo(grid, row, "End frame", v.end_var, {"0"});
+    end_combo = combo_in(2);
+    row = _combo(grid, row, "Atlas size", v.size_var, texts(SUPPORTED_ATLAS_SIZES));
+    row = _combo(grid, row, "Columns", v.columns_var, texts(SUPPORTED_COLUMNS));
+
+    pad_row(grid, row, 14, 4);
+    grid->addWidget(heading(panel, "Cull frames", 12), 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN,
+                    Qt::AlignLeft);
+    row = _combo(grid, row + 1, "Mode", v.cull_mode_var, texts(CULL_MODES));
+    row = _spin(grid, row, "Every X", v.cull_every_var, 1, 30);
+    row = _spin(grid, row, "Duplicate threshold", v.dup_threshold_var, 0, 50);
+
+    pad_row(grid, row, 14, 4);
+    grid->addWidget(heading(panel, "Scripts to generate", 12), 3 * row + 1, LABEL_COLUMN, 1,
+                    COLUMN_SPAN, Qt::AlignLeft);
+    row = _spin(grid, row + 1, "FPS / LSL speed", v.fps_var, 1, 120);
+    row = _combo(grid, row, "SL face", v.face_var, texts(SL_FACES));
+    row = _combo(grid, row, "Script type", v.script_type_var, texts(SCRIPT_TYPES));
+
+    auto* checks = new QFrame(panel);
+    set_named_style(checks, "Card.TFrame");
+    auto* check_row = new QHBoxLayout(checks);
+    check_row->setContentsMargins(0, 0, 0, 0);
+    check_row->setSpacing(0);
+    check_row->addWidget(_pretty_checkbox(checks, "Basic loop", v.script_basic_var));
+    check_row->addSpacing(12);
+    check_row->addWidget(_pretty_checkbox(checks, "Ping-pong", v.script_pingpong_var));
+    check_row->addSpacing(12);
+    check_row->addWidget(_pretty_checkbox(checks, "One-shot", v.script_oneshot_var));
+    check_row->addStretch(1);
+    pad_row(grid, row, 0, 4);
+    grid->addWidget(checks, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN);
+    ++row;
+
+    pad_row(grid, row, 14, 4);
+    grid->addWidget(heading(panel, "Multi-atlas", 12), 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN,
+                    Qt::AlignLeft);
+    ++row;
+    pad_row(grid, row, 0, 6);
+    // Splitting changes the atlas count, so it recomputes at once rather than at idle time.
+    grid->addWidget(_pretty_checkbox(panel, "Split into multiple atlases", v.split_var,
+                                     [this] { update_estimate(); }),
+                    3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignLeft);
+    row = _spin(grid, row + 1, "Max frames per atlas", v.max_frames_per_atlas_var, 1, 512);
+
+    pad_row(grid, row, 14, 0);
+    grid->addWidget(_rounded_button(panel, "Export PNG Atlas + LSL", [this] { export_assets(); },
+                                    true, WIDE_BUTTON),
+                    3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
+    ++row;
+    pad_row(grid, row, 8, 0);
+    grid->addWidget(_rounded_button(panel, "Batch Process GIFs", [this] { batch_process(); },
+                                    false, WIDE_BUTTON),
+                    3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
+    ++row;
+    progress = new QProgressBar(panel);
+    set_named_style(progress, "Horizontal.TProgressbar");
+    progress->setTextVisible(false);
+    progress->setRange(0, 1);
+    progress->setValue(0);
+    pad_row(grid, row, 14, 0);
+    grid->addWidget(progress, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN);
+}
+
+int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextVariable& var,
+                     const QStringList& values)
+{
+    QWidget* parent = grid->parentWidget();
+    auto* caption = new QLabel(label, parent);
+    set_named_style(caption, "Card.TLabel");
+    auto* box = new QComboBox(parent);
+    set_named_style(box, "TCombobox");
+    box->setEditable(false);
+    box->addItems(values);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    // The box shows the variable; a text that is not among the choices shows as blank.
+    const auto show = [box](const QString& text) { box->setCurrentIndex(box->findText(text)); };
+    show(var.get());
+    connect(&var, &TextVariable::written, box, show);
+    // A pick writes the variable (its observer schedules a refresh) and, like every pick,
+    // schedules one of its own, also when the same entry is picked again.
+    connect(box, &QComboBox::activated, this, [this, box, &var](int index) {
+        var.set(box->itemText(index));
+        schedule_refresh();
+    });
+    pad_row(grid, row, 5, 5);
+    grid->addWidget(caption, 3 * row + 1, LABEL_COLUMN, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(box, 3 * row + 1, CONTROL_COLUMN);
+    return row + 1;
+}
+
+int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextVariable& var, int low,
+                    int high)
+{
+    QWidget* parent = grid->parentWidget();
+    auto* caption = new QLabel(label, parent);
+    set_named_style(caption, "Card.TLabel");
+    auto* spin = new TextSpinBox(low, high, parent);
+    set_named_style(spin, "TSpinbox");
+    spin->set_text_value(var.get());
+    connect(&var, &TextVariable::written, spin,
+            [spin](const QString& text) { spin->set_text_value(text); });
+    connect(spin->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
+            [&var](const QString& text) {
+                if (text != var.get())
+                    var.set(text);
+            });
+    pad_row(grid, row, 5, 5);
+    grid->addWidget(caption, 3 * row + 1, LABEL_COLUMN, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(spin, 3 * row + 1, CONTROL_COLUMN);
+    return row + 1;
+}
+
+PrettyCheckBox* Vantelle::_pretty_checkbox(QWidget* parent, const QString& text,
+                                           BoolVariable& variable, std::function<void()> command)
+{
+    auto* check = new PrettyCheckBox(text, parent);
+    check->setChecked(variable.get());
+    connect(&variable, &BoolVariable::written, check, [check](bool on) { check->setChecked(on); });
+    connect(check, &QCheckBox::clicked, this, [&variable, command](bool on) {
+        variable.set(on);
+        if (command)
+            command();
+    });
+    return check;
+}
+
+void Vantelle::_set_up_change_propagation()
+{
+    SettingsVariables& v = *variables_;
+    for (TextVariable* observed :
+         {&v.start_var, &v.end_var, &v.size_var, &v.columns_var, &v.fps_var, &v.face_var,
+          &v.script_type_var, &v.cull_mode_var, &v.cull_every_var, &v.dup_threshold_var,
+          &v.max_frames_per_atlas_var})
+        connect(observed, &TextVariable::written, this, [this] { schedule_refresh(); });
+    qApp->installEventFilter(this);
+}
+
+} // namespace vantelle

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace vantelle {
+
+// The dark square under the toolbar that shows the current frame.
+class PreviewCanvas : public QWidget {
+public:
+    explicit PreviewCanvas(QWidget* parent = nullptr);
+
+    // Shows `picture` with its top-left corner at `origin`; a null picture clears the canvas.
+    void show_picture(const QImage& picture, QPoint origin);
+    const QImage& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+    QPoint origin_;
+};
+
+} // namespace vantelle

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace vantelle {
+
+inline constexpr const char* WINDOW_BACKGROUND = "#11131a";
+inline constexpr const char* CARD_BACKGROUND = "#1b2030";
+inline constexpr const char* THEME_FONT_FAMILY = "Segoe UI";
+
+// Puts the application on the Fusion style and installs the one style sheet that defines every
+// named style (TFrame, Card.TFrame, Card.TLabel, Muted.TLabel, Warning.TLabel, ...).
+void build_theme(QApplication& app);
+
+// Gives a widget one of the named styles. Re-polishes it, so a later change shows at once.
+void set_named_style(QWidget* widget, const QString& style);
+QString named_style(const QWidget* widget);
+
+// A font of the theme's single family; Qt substitutes a near match where "Segoe UI" is absent.
+QFont theme_font(int points, bool bold = false);
+
+// Gives a label a font of its own over the font of its named style (the panel's headings).
+void set_own_font(QWidget* widget, int points, bool bold);
+
+} // namespace vantelle

@@ -1,0 +1,259 @@
+#include "app/main_window.h"
+#include "app/preview_canvas.h"
+#include "app/text_spin_box.h"
+#include "app/theme.h"
+#include "support/test_paths.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace vantelle {
+namespace {
+
+using testing_support::TempFolder;
+
+const std::filesystem::path SAMPLE_GIF = std::filesystem::path(VANTELLE_SAMPLES_DIR) / "orbit.gif";
+
+const QString MANUAL_UV_NOTE =
+    "Manual UV mode is enabled.\nThis export will use llSetLinkPrimitiveParamsFast instead of "
+    "llSetTextureAnim to improve compatibility with uneven atlas layouts and prevent transparent "
+    "frame playback.";
+const QString GRID_WARNING =
+    "This GIF uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
+    "Second Life texture animation.\nTo avoid texture alignment issues, please switch to Manual "
+    "UV mode.";
+
+// The window with its dialogs answered by the test and its message boxes recorded.
+class ScriptedWindow : public Vantelle {
+public:
+    using Vantelle::MessageKind;
+
+    QString file_answer;
+    QString folder_answer;
+    std::vector<std::pair<MessageKind, QString>> messages;
+
+    QComboBox* combo_offering(const QString& choice) const
+    {
+        for (QComboBox* box : findChildren<QComboBox*>())
+            if (box->findText(choice) >= 0 && box != start_combo && box != end_combo)
+                return box;
+        return nullptr;
+    }
+    TextSpinBox* spin_at(int row_caption_index) const
+    {
+        return findChildren<TextSpinBox*>().at(row_caption_index);
+    }
+
+protected:
+    QString choose_open_file() override { return file_answer; }
+    QString choose_export_folder() override { return folder_answer; }
+    void show_message(MessageKind kind, const QString& text) override
+    {
+        messages.emplace_back(kind, text);
+    }
+};
+
+// Runs everything that is queued, the idle-time refreshes included.
+void settle()
+{
+    for (int round = 0; round < 3; ++round)
+        QCoreApplication::processEvents();
+}
+
+QStringList choices(const QComboBox* box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
+{
+    ScriptedWindow window;
+    settle();
+    ASSERT_TRUE(window.started());
+    EXPECT_EQ(window.windowTitle(), "Vantelle v1.2.23");
+    EXPECT_EQ(window.minimumSize(), QSize(1060, 720));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.file_label->text(), "Drop or open a Gif or Video");
+    EXPECT_EQ(window.info_label->text(), "Frames: 0   Current frame: -   Size: -");
+    EXPECT_EQ(window.estimate_label->text(), "Open a GIF or video to calculate layout.");
+    EXPECT_EQ(window.warning_label->text(), "");
+    EXPECT_EQ(named_style(window.warning_label), "Warning.TLabel");
+    EXPECT_EQ(choices(window.start_combo), QStringList{"0"});
+    EXPECT_EQ(choices(window.end_combo), QStringList{"0"});
+    EXPECT_EQ(window.progress->value(), window.progress->minimum());
+
+    // Every control shows its setting's default.
+    const struct { const char* choice; const char* shown; } boxes[] = {
+        {"2048", "1024"}, {"32", "Auto"}, {"Adaptive duplicate removal", "None"},
+        {"ALL_SIDES", "ALL_SIDES"}, {"Manual UV", "llSetTextureAnim"}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.choice);
+        ASSERT_NE(window.combo_offering(b.choice), nullptr);
+        EXPECT_EQ(window.combo_offering(b.choice)->currentText(), b.shown);
+    }
+    QStringList spins;
+    for (TextSpinBox* spin : window.findChildren<TextSpinBox*>())
+        spins << spin->text_value();
+    EXPECT_EQ(spins, (QStringList{"2", "1.5", "10", "64"}));
+    const ExportSettings& s = window.studio().settings;
+    EXPECT_TRUE(s.script_basic_var && !s.script_pingpong_var && !s.script_oneshot_var &&
+                !s.split_var);
+
+    // Nothing loaded: the preview buttons' neighbours stay quiet and export asks for a source.
+    window.export_assets();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].second, "Open a GIF or video first.");
+    EXPECT_EQ(window.estimate_label->text(), "Open a GIF or video to calculate layout.");
+}
+
+TEST(MainWindow, LoadFillsTheControlsAndAFailedLoadKeepsThem)
+{
+    ScriptedWindow window;
+    window.file_answer = QString::fromStdString(SAMPLE_GIF.string());
+    window.open_source();
+    settle();
+    ASSERT_TRUE(window.messages.empty()) << window.messages[0].second.toStdString();
+
+    QStringList indices;
+    for (int i = 0; i < 12; ++i)
+        indices << QString::number(i);
+    EXPECT_EQ(choices(window.start_combo), indices);
+    EXPECT_EQ(choices(window.end_combo), indices);
+    EXPECT_EQ(window.start_combo->currentText(), "0");
+    EXPECT_EQ(window.end_combo->currentText(), "11");
+    EXPECT_EQ(window.file_label->text(), "orbit.gif");
+    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "14.286");
+    EXPECT_EQ(window.studio().settings.fps_var, "14.286");
+    EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
+    EXPECT_TRUE(window.estimate_label->text().startsWith(
+        "Selected after cull: 12 frames\nAtlas count: 1\n"));
+    EXPECT_TRUE(window.estimate_label->text().endsWith("Crop box: L0 T0 R96 B96"));
+    EXPECT_FALSE(window.preview_canvas->picture().isNull());
+
+    // A file that is no GIF: the old labels, choices and picture stay.
+    TempFolder folder;
+    const std::filesystem::path broken = folder.path() / "broken.gif";
+    std::ofstream(broken) << "not a picture";
+    const QString estimate_before = window.estimate_label->text();
+    window.load_source(broken);
+    settle();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Critical);
+    EXPECT_TRUE(window.messages[0].second.startsWith("Could not load file:\n"));
+    EXPECT_GT(window.messages[0].second.size(), QString("Could not load file:\n").size());
+    EXPECT_EQ(window.file_label->text(), "orbit.gif");
+    EXPECT_EQ(window.start_combo->count(), 12);
+    EXPECT_EQ(window.end_combo->currentText(), "11");
+    EXPECT_EQ(window.estimate_label->text(), estimate_before);
+    EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
+    EXPECT_FALSE(window.preview_canvas->picture().isNull());
+}
+
+TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle();
+    EXPECT_EQ(window.warning_label->text(), GRID_WARNING);  // 4 x 3 grid: 1024 mod 3 != 0
+    EXPECT_EQ(named_style(window.warning_label), "Warning.TLabel");
+
+    // A pick by key: the write and the pick each schedule a run, and so does the key release.
+    QComboBox* script_type = window.combo_offering("Manual UV");
+    const int runs_before = window.refresh_runs();
+    QTest::keyClick(script_type, Qt::Key_Down);
+    EXPECT_EQ(window.warning_label->text(), GRID_WARNING);  // nothing runs before idle time
+    settle();
+    EXPECT_EQ(window.studio().settings.script_type_var, "Manual UV");
+    EXPECT_EQ(window.refresh_runs(), runs_before + 3);
+    EXPECT_EQ(window.warning_label->text(), MANUAL_UV_NOTE);
+    EXPECT_EQ(named_style(window.warning_label), "Muted.TLabel");
+
+    // Letters typed into "Every X" are kept as they are; the estimate reads them leniently.
+    window.combo_offering("Keep every X frame")->setCurrentIndex(1);
+    emit window.combo_offering("Keep every X frame")->activated(1);
+    TextSpinBox* every = window.findChildren<TextSpinBox*>().at(0);
+    QTest::keyClick(every, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(every, "x");
+    settle();
+    EXPECT_EQ(every->text_value(), "x");
+    EXPECT_EQ(window.studio().settings.cull_every_var, "x");
+    EXPECT_TRUE(window.estimate_label->text().startsWith("Selected after cull: 12 frames"));
+
+    // Splitting recomputes at once, before any idle time.
+    TextSpinBox* max_frames = window.findChildren<TextSpinBox*>().at(3);
+    QTest::keyClick(max_frames, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(max_frames, "5");
+    settle();
+    EXPECT_TRUE(window.estimate_label->text().contains("Atlas count: 1\n"));
+    QCheckBox* split = nullptr;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        if (box->text() == "Split into multiple atlases")
+            split = box;
+    ASSERT_NE(split, nullptr);
+    QTest::mouseClick(split, Qt::LeftButton);
+    EXPECT_TRUE(window.studio().settings.split_var);
+    EXPECT_TRUE(window.estimate_label->text().contains("Atlas count: 3\n"));
+
+    // A setting written by the program refreshes too; bad text gives the failure line, an
+    // empty warning in its old style and an untouched info line.
+    window.settings_variables().start_var.set("seven");
+    settle();
+    EXPECT_EQ(window.estimate_label->text(), "Choose valid settings.");
+    EXPECT_EQ(window.warning_label->text(), "");
+    EXPECT_EQ(named_style(window.warning_label), "Muted.TLabel");
+    EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
+}
+
+TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle();
+    TempFolder folder;
+    const std::filesystem::path target = folder.path() / "out";
+
+    window.export_assets();  // the folder dialog cancelled: nothing written, nothing said
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    window.folder_answer = QString::fromStdString(target.string());
+    window.export_assets();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
+    EXPECT_EQ(window.messages[0].second, "Export complete.");
+
+    std::vector<std::string> atlases;
+    for (const auto& entry : std::filesystem::directory_iterator(target))
+        if (entry.path().filename().string().starts_with("orbit_sl_atlas_"))
+            atlases.push_back(entry.path().string());
+    ASSERT_EQ(atlases.size(), 1u);
+    const QImage atlas(QString::fromStdString(atlases[0]));
+    EXPECT_EQ(atlas.width(), 1024);
+    EXPECT_TRUE(atlas.hasAlphaChannel());
+    EXPECT_TRUE(std::filesystem::exists(target / "orbit_basic_loop.lsl"));
+    EXPECT_FALSE(std::filesystem::exists(target / "orbit_ping_pong.lsl"));
+    EXPECT_EQ(window.progress->maximum(), 1);
+    EXPECT_EQ(window.progress->value(), 1);
+
+    // A folder that cannot be made reports the failure with its reason.
+    std::ofstream(folder.path() / "file") << "x";
+    window.folder_answer = QString::fromStdString((folder.path() / "file" / "sub").string());
+    window.export_assets();
+    ASSERT_EQ(window.messages.size(), 2u);
+    EXPECT_EQ(window.messages[1].first, ScriptedWindow::MessageKind::Critical);
+    EXPECT_TRUE(window.messages[1].second.startsWith("Export failed:\n"));
+}
+
+} // namespace
+} // namespace vantelle

@@ -66,22 +66,35 @@ void BM_WritePng(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// Mode bits: 1 sprites on transparency (else opaque frames), 2 duplicate removal on, 4 the crop
+// box moves before every refresh, as during a crop drag, so nothing is remembered from the last.
 void BM_EstimateRefresh(benchmark::State& state)
 {
-    const bool sprites = state.range(0) & 1;
-    Studio studio = studio_of(sprites ? sprite_frames() : video_like_frames());
-    if (state.range(0) & 2)
+    const int mode = static_cast<int>(state.range(0));
+    Studio studio = studio_of(mode & 1 ? sprite_frames() : video_like_frames());
+    if (mode & 2)
         studio.settings.cull_mode_var = "Adaptive duplicate removal";
-    for (auto _ : state)
+    benchmark::DoNotOptimize(compute_estimate(studio));
+    int step = 0;
+    for (auto _ : state) {
+        if (mode & 4)
+            studio.crop_box = CropBox{++step % 64, 0, WIDTH - 1, HEIGHT};
         benchmark::DoNotOptimize(compute_estimate(studio));
+    }
 }
 
-BENCHMARK(BM_DecodeGif)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_PrepareFrame)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BuildAtlas)->ArgName("sprites")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond);
-// 0: opaque frames, 1: sprites on transparency, 2 and 3: the same with duplicate removal.
-BENCHMARK(BM_EstimateRefresh)->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// Wall-clock time throughout: the work is spread over threads that the CPU column would miss.
+BENCHMARK(BM_DecodeGif)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_PrepareFrame)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildAtlas)
+    ->ArgName("sprites")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EstimateRefresh)->ArgName("mode")->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace vantelle::bench

@@ -4,6 +4,7 @@
 #include "imaging/parallel_for.h"
 #include "selection/crop_box.h"
 #include "selection/frame_selection.h"
+#include "sources/frame_memo.h"
 #include "studio/error.h"
 #include "studio/lenient_parse.h"
 
@@ -71,11 +72,15 @@ std::pair<int, int> scored_grid(int count)
 
 Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box)
 {
+    // Visible bounds are remembered per frame and crop box: every refresh of the estimate asks
+    // for them again, usually with nothing changed.
+    static FrameMemo<std::optional<Box>> memo;
     std::vector<Size> visible(selected.size());
     parallel_for(selected.size(), [&](std::size_t i) {
         const Image& image = selected[i]->image;
         const Box region = crop_region(image, crop_box);
-        const std::optional<Box> bounds = alpha_bounds(image, region);
+        const std::optional<Box> bounds =
+            memo.get(selected[i], region, [&] { return alpha_bounds(image, region); });
         visible[i] = bounds ? Size{bounds->width(), bounds->height()}
                             : Size{std::max(region.width(), 0), std::max(region.height(), 0)};
     });

@@ -3,6 +3,7 @@
 #include "imaging/image_ops.h"
 #include "imaging/parallel_for.h"
 #include "selection/crop_box.h"
+#include "sources/frame_memo.h"
 #include "studio/lenient_parse.h"
 
 #include <algorithm>
@@ -12,10 +13,15 @@ namespace {
 
 constexpr int THUMBNAIL_SIDE = 64;
 
-Image thumbnail(const SourceFrame& frame, const std::optional<CropBox>& crop_box)
+// Thumbnails are remembered: in duplicate-removal mode every refresh of the estimate would
+// otherwise scale every frame of the range again.
+Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box)
 {
-    return resize(apply_crop(frame.image, crop_box), THUMBNAIL_SIDE, THUMBNAIL_SIDE,
-                  ResampleFilter::Bilinear);
+    static FrameMemo<Image> memo;
+    return memo.get(frame, crop_region(frame->image, crop_box), [&] {
+        return resize(apply_crop(frame->image, crop_box), THUMBNAIL_SIDE, THUMBNAIL_SIDE,
+                      ResampleFilter::Bilinear);
+    });
 }
 
 } // namespace
@@ -28,7 +34,7 @@ FrameList remove_duplicates(const FrameList& frames, double threshold,
     // Thumbnails do not depend on which frames are kept, so they are made in parallel up front.
     std::vector<Image> thumbnails(frames.size());
     parallel_for(frames.size(),
-                 [&](std::size_t i) { thumbnails[i] = thumbnail(*frames[i], crop_box); });
+                 [&](std::size_t i) { thumbnails[i] = thumbnail(frames[i], crop_box); });
 
     FrameList kept{frames.front()};
     std::size_t reference = 0;

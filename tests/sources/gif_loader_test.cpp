@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using testing_support::describe_difference;
 using testing_support::GifColour;
 using testing_support::GifImageSpec;
-using testing_support::GifSpec;
+using testing_support::GifRecipe;
 using testing_support::image_from_art;
 using testing_support::make_gif;
 using testing_support::TempFolder;
@@ -54,17 +54,17 @@ GifImageSpec with_control(GifImageSpec image, int delay_cs, int disposal = 0, in
 
 class GifLoaderTest : public ::testing::Test {
 protected:
-    fs::path write(const GifSpec& spec, const std::string& name = "test.gif")
+    fs::path write(const GifRecipe& recipe, const std::string& name = "test.gif")
     {
         const fs::path path = folder_.path() / name;
-        write_bytes(path, make_gif(spec));
+        write_bytes(path, make_gif(recipe));
         return path;
     }
 
-    FrameList decode(const GifSpec& spec)
+    FrameList decode(const GifRecipe& recipe)
     {
         FrameList frames;
-        decode_gif(write(spec), frames);
+        decode_gif(write(recipe), frames);
         return frames;
     }
 
@@ -85,11 +85,11 @@ protected:
 
 TEST_F(GifLoaderTest, FramesAreTheWholeScreenAfterEachImage)
 {
-    GifSpec spec{4, 2, COLOURS, {}};
-    spec.images = {image_at(0, 0, {"00", "00"}),           // background colour is never used
+    GifRecipe recipe{4, 2, COLOURS, {}};
+    recipe.images = {image_at(0, 0, {"00", "00"}),           // background colour is never used
                    image_at(2, 1, {"12"}),                 // lower right corner
                    with_control(image_at(0, 0, {"3"}), 5)};
-    const FrameList frames = decode(spec);
+    const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 3u);
     const std::vector<Image> expected = {image_from_art({"rr..", "rr.."}),
                                          image_from_art({"rr..", "rrgb"}),
@@ -113,11 +113,11 @@ TEST_F(GifLoaderTest, DisposalDecidesWhatTheNextImageIsDrawnOver)
                 {5, {"rbbr", "rrrr"}}}; // undefined codes keep the image
     for (const auto& row : rows) {
         SCOPED_TRACE("disposal " + std::to_string(row.disposal));
-        GifSpec spec{4, 2, COLOURS, {}};
-        spec.images = {image_at(0, 0, {"0000", "0000"}),
+        GifRecipe recipe{4, 2, COLOURS, {}};
+        recipe.images = {image_at(0, 0, {"0000", "0000"}),
                        with_control(image_at(1, 0, {"22"}), 10, row.disposal),
                        image_at(3, 1, {"0"})};
-        const FrameList frames = decode(spec);
+        const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 3u);
         EXPECT_EQ(describe_difference(image_from_art({"rbbr", "rrrr"}), frames[1]->image), "");
         EXPECT_EQ(describe_difference(image_from_art(row.after), frames[2]->image), "");
@@ -126,9 +126,9 @@ TEST_F(GifLoaderTest, DisposalDecidesWhatTheNextImageIsDrawnOver)
 
 TEST_F(GifLoaderTest, RestoringPreviousGoesBackToTheEmptyCanvasForTheFirstImage)
 {
-    GifSpec spec{2, 1, COLOURS, {}};
-    spec.images = {with_control(image_at(0, 0, {"01"}), 10, 3), image_at(1, 0, {"2"})};
-    const FrameList frames = decode(spec);
+    GifRecipe recipe{2, 1, COLOURS, {}};
+    recipe.images = {with_control(image_at(0, 0, {"01"}), 10, 3), image_at(1, 0, {"2"})};
+    const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(describe_difference(image_from_art({"rg"}), frames[0]->image), "");
     EXPECT_EQ(describe_difference(image_from_art({".b"}), frames[1]->image), "");
@@ -145,10 +145,10 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
                 {"index past the table", 200, "bbr"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        GifSpec spec{3, 1, COLOURS, {}};
-        spec.images = {image_at(0, 0, {"111"}),
+        GifRecipe recipe{3, 1, COLOURS, {}};
+        recipe.images = {image_at(0, 0, {"111"}),
                        with_control(image_at(0, 0, {"220"}), 10, 0, row.transparent)};
-        const FrameList frames = decode(spec);
+        const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(describe_difference(image_from_art({row.second_frame}), frames[1]->image), "");
     }
@@ -156,12 +156,12 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
 
 TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
 {
-    GifSpec spec{3, 2, COLOURS, {}};
-    spec.images = {with_control(image_at(2, 1, {"12", "12"}), 10, 2), // half outside, then cleared
+    GifRecipe recipe{3, 2, COLOURS, {}};
+    recipe.images = {with_control(image_at(2, 1, {"12", "12"}), 10, 2), // half outside, then cleared
                    image_at(0, 0, {"000"}),
                    image_at(200, 0, {"1"}),                           // wholly outside
                    image_at(0, 5, {"2"})};
-    const FrameList frames = decode(spec);
+    const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(describe_difference(image_from_art({"...", "..g"}), frames[0]->image), "");
     EXPECT_EQ(describe_difference(image_from_art({"rrr", "..."}), frames[1]->image), "");
@@ -172,9 +172,9 @@ TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
 TEST_F(GifLoaderTest, InterlacedRowsLandInDisplayOrder)
 {
     GifImageSpec image = image_at(0, 0, {"0", "1", "2", "3", "4", "0", "1", "2", "3", "4"});
-    const FrameList plain = decode(GifSpec{1, 10, COLOURS, {image}});
+    const FrameList plain = decode(GifRecipe{1, 10, COLOURS, {image}});
     image.interlaced = true;
-    const FrameList interlaced = decode(GifSpec{1, 10, COLOURS, {image}});
+    const FrameList interlaced = decode(GifRecipe{1, 10, COLOURS, {image}});
     ASSERT_EQ(interlaced.size(), 1u);
     const Image expected = image_from_art({"r", "g", "b", "#", "k", "r", "g", "b", "#", "k"});
     EXPECT_EQ(describe_difference(expected, plain[0]->image), "");
@@ -185,8 +185,8 @@ TEST_F(GifLoaderTest, LocalColourTableWinsOverTheGlobalOne)
 {
     GifImageSpec local = image_at(1, 0, {"0"});
     local.local_colours = {{0, 0, 255}, {0, 255, 0}};
-    GifSpec spec{2, 1, COLOURS, {image_at(0, 0, {"0"}), local, image_at(0, 0, {"1"})}};
-    const FrameList frames = decode(spec);
+    GifRecipe recipe{2, 1, COLOURS, {image_at(0, 0, {"0"}), local, image_at(0, 0, {"1"})}};
+    const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(describe_difference(image_from_art({"rb"}), frames[1]->image), "");
     EXPECT_EQ(describe_difference(image_from_art({"gb"}), frames[2]->image), "");
@@ -212,7 +212,7 @@ TEST_F(GifLoaderTest, DurationsComeFromTheControlBlocks)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const FrameList frames = decode(GifSpec{1, 1, COLOURS, row.images});
+        const FrameList frames = decode(GifRecipe{1, 1, COLOURS, row.images});
         std::vector<int> durations;
         for (const FramePtr& frame : frames)
             durations.push_back(frame->duration_ms);
@@ -236,8 +236,8 @@ TEST_F(GifLoaderTest, EarlyEndOfImageDataKeepsWhatArrived)
         GifImageSpec image = image_at(0, 0, {"222", "222", "222"});
         image.interlaced = row.interlaced;
         image.missing_pixels = row.missing;
-        GifSpec spec{3, 2, COLOURS, {image, image_at(0, 0, {"1"})}};
-        const FrameList frames = decode(spec);
+        GifRecipe recipe{3, 2, COLOURS, {image, image_at(0, 0, {"1"})}};
+        const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(describe_difference(image_from_art(row.expected), frames[0]->image), "");
     }
@@ -245,7 +245,7 @@ TEST_F(GifLoaderTest, EarlyEndOfImageDataKeepsWhatArrived)
 
 TEST_F(GifLoaderTest, UnicodeFileNameLoads)
 {
-    const fs::path path = write(GifSpec{1, 1, COLOURS, {image_at(0, 0, {"3"})}},
+    const fs::path path = write(GifRecipe{1, 1, COLOURS, {image_at(0, 0, {"3"})}},
                                 reinterpret_cast<const char*>(u8"ĉapelo ✓.gif"));
     FrameList frames;
     decode_gif(path, frames);
@@ -255,7 +255,7 @@ TEST_F(GifLoaderTest, UnicodeFileNameLoads)
 
 TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
 {
-    const std::string tiny = make_gif(GifSpec{1, 1, COLOURS, {image_at(0, 0, {"0"})}});
+    const std::string tiny = make_gif(GifRecipe{1, 1, COLOURS, {image_at(0, 0, {"0"})}});
     const struct {
         const char* name;
         std::string bytes;
@@ -265,11 +265,11 @@ TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
         {"empty.gif", "", "empty.gif"},
         {"stub.gif", "GIF", "Not a GIF file: stub.gif"},
         {"header.gif", tiny.substr(0, 9), "truncated: header.gif"},
-        {"huge.gif", make_gif(GifSpec{20000, 10, COLOURS, {}}), "huge.gif"},
-        {"tall.gif", make_gif(GifSpec{10, 16385, COLOURS, {}}), "tall.gif"},
-        {"zero.gif", make_gif(GifSpec{0, 5, COLOURS, {image_at(0, 0, {"0"})}}), "zero.gif"},
-        {"no-image.gif", make_gif(GifSpec{8, 8, COLOURS, {}}), "No frames found."},
-        {"no-colours.gif", make_gif(GifSpec{1, 1, {}, {image_at(0, 0, {"0"})}}),
+        {"huge.gif", make_gif(GifRecipe{20000, 10, COLOURS, {}}), "huge.gif"},
+        {"tall.gif", make_gif(GifRecipe{10, 16385, COLOURS, {}}), "tall.gif"},
+        {"zero.gif", make_gif(GifRecipe{0, 5, COLOURS, {image_at(0, 0, {"0"})}}), "zero.gif"},
+        {"no-image.gif", make_gif(GifRecipe{8, 8, COLOURS, {}}), "No frames found."},
+        {"no-colours.gif", make_gif(GifRecipe{1, 1, {}, {image_at(0, 0, {"0"})}}),
          "no colour table"},
     };
     for (const auto& row : rows) {
@@ -286,15 +286,15 @@ TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
 TEST_F(GifLoaderTest, FailuresMidFileKeepTheFramesBefore)
 {
     const GifImageSpec good = image_at(0, 0, {"01"});
-    const std::string two_images = make_gif(GifSpec{2, 1, COLOURS, {good, good}});
-    const std::string one_image = make_gif(GifSpec{2, 1, COLOURS, {good}, false});
+    const std::string two_images = make_gif(GifRecipe{2, 1, COLOURS, {good, good}});
+    const std::string one_image = make_gif(GifRecipe{2, 1, COLOURS, {good}, false});
     const struct {
         const char* name;
         std::string bytes;
         const char* message_part;
     } rows[] = {
         {"cut.gif", two_images.substr(0, two_images.size() - 4), "truncated: cut.gif"},
-        {"bad-colour.gif", make_gif(GifSpec{2, 1, COLOURS, {good, image_at(0, 0, {"09"})}}),
+        {"bad-colour.gif", make_gif(GifRecipe{2, 1, COLOURS, {good, image_at(0, 0, {"09"})}}),
          "colour table does not have"},
         {"stray-byte.gif", one_image + "", "damaged at image 2"},
     };
@@ -312,7 +312,7 @@ TEST_F(GifLoaderTest, FailuresMidFileKeepTheFramesBefore)
 
 TEST_F(GifLoaderTest, MissingTrailerIsAccepted)
 {
-    const FrameList frames = decode(GifSpec{2, 1, COLOURS, {image_at(0, 0, {"01"})}, false});
+    const FrameList frames = decode(GifRecipe{2, 1, COLOURS, {image_at(0, 0, {"01"})}, false});
     EXPECT_EQ(frames.size(), 1u);
 }
 
@@ -353,7 +353,7 @@ TEST_F(GifLoaderTest, MemoryBudgetStopsTheLoad)
     // Room for two frames of 10 x 10 (400 bytes each) and not a third.
     set_frame_memory_budget(1000);
     const GifImageSpec image = image_at(0, 0, {"0"});
-    const fs::path path = write(GifSpec{10, 10, COLOURS, {image, image, image, image}});
+    const fs::path path = write(GifRecipe{10, 10, COLOURS, {image, image, image, image}});
     FrameList frames;
     const std::string message = failure(path, frames);
     EXPECT_NE(message.find("Not enough memory"), std::string::npos) << message;

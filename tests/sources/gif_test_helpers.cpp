@@ -79,20 +79,20 @@ std::vector<std::uint8_t> in_storage_order(const GifImageSpec& image)
 
 } // namespace
 
-std::string make_gif(const GifSpec& spec)
+std::string make_gif(const GifRecipe& recipe)
 {
     std::string out = "GIF89a";
-    put_word(out, spec.width);
-    put_word(out, spec.height);
+    put_word(out, recipe.width);
+    put_word(out, recipe.height);
     std::string table;
     const int global_bits =
-        spec.global_colours.empty() ? 0 : put_colour_table(table, spec.global_colours);
-    out += static_cast<char>(spec.global_colours.empty() ? 0 : 0x80 | 0x70 | global_bits);
+        recipe.global_colours.empty() ? 0 : put_colour_table(table, recipe.global_colours);
+    out += static_cast<char>(recipe.global_colours.empty() ? 0 : 0x80 | 0x70 | global_bits);
     out += '\0'; // background index
     out += '\0'; // aspect ratio
     out += table;
 
-    for (const GifImageSpec& image : spec.images) {
+    for (const GifImageSpec& image : recipe.images) {
         if (image.indices.size() != static_cast<std::size_t>(image.width * image.height))
             throw std::invalid_argument("image indices do not match its size");
         if (image.has_control) {
@@ -117,7 +117,7 @@ std::string make_gif(const GifSpec& spec)
         stored.resize(stored.size() - static_cast<std::size_t>(image.missing_pixels));
         out += lzw_literal_stream(stored);
     }
-    if (spec.trailer)
+    if (recipe.trailer)
         out += '\x3b';
     return out;
 }

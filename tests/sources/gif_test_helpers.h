@@ -25,16 +25,16 @@ struct GifImageSpec {
     int missing_pixels = 0; // the end code comes this many pixels early
 };
 
-struct GifSpec {
+struct GifRecipe {
     int width = 0, height = 0;
     std::vector<GifColour> global_colours; // empty: no global table
     std::vector<GifImageSpec> images;
     bool trailer = true;
 };
 
-// The bytes of a GIF89a file built from `spec`. The encoder never compresses (literal codes
+// The bytes of a GIF89a file built from `recipe`. The encoder never compresses (literal codes
 // with regular clear codes), so any index, even one outside the colour table, is stored as is.
-std::string make_gif(const GifSpec& spec);
+std::string make_gif(const GifRecipe& recipe);
 
 // Writes `bytes` to `path`, replacing the file.
 void write_bytes(const std::filesystem::path& path, const std::string& bytes);

@@ -4,6 +4,7 @@
 #include "app/preview_canvas.h"
 #include "app/resource_path.h"
 #include "app/theme.h"
+#include "app/wrapped_label.h"
 #include "atlas/estimate.h"
 #include "imaging/image_ops.h"
 #include "studio/constants.h"
@@ -142,13 +143,10 @@ QWidget* Vantelle::_build_left_card()
     pad_row(grid, 3, 8, 4);
     grid->addWidget(info_label, 10, 0);
 
-    estimate_label = themed_label(card, ESTIMATE_PLACEHOLDER, "Card.TLabel");
-    warning_label = themed_label(card, QString(), "Warning.TLabel");
-    for (QLabel* label : {estimate_label, warning_label}) {
-        label->setWordWrap(true);
-        label->setMaximumWidth(STATUS_WRAP);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
+    estimate_label = new WrappedLabel(ESTIMATE_PLACEHOLDER, STATUS_WRAP, card);
+    set_named_style(estimate_label, "Card.TLabel");
+    warning_label = new WrappedLabel(QString(), STATUS_WRAP, card);
+    set_named_style(warning_label, "Warning.TLabel");
     pad_row(grid, 4, 0, 2);
     grid->addWidget(estimate_label, 13, 0, Qt::AlignLeft);
     pad_row(grid, 5, 0, 4);
@@ -188,6 +186,10 @@ QWidget* Vantelle::_build_bottom_bar(QWidget* card)
     layout->addSpacing(2);
     auto* disclaimer = themed_label(bar, FOOTER_DISCLAIMER, "Footer.TLabel");
     disclaimer->setAlignment(Qt::AlignCenter);
+    // The one-line disclaimer is wider than the rest of the card; rather than let it widen the
+    // card at the settings' expense, it wraps when the card is narrower.
+    disclaimer->setWordWrap(true);
+    disclaimer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(disclaimer);
     layout->addSpacing(4);
 

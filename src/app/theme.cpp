@@ -41,8 +41,8 @@ QAbstractSpinBox[themeStyle="TSpinbox"] { padding: 5px; }
 QProgressBar[themeStyle="Horizontal.TProgressbar"] {
     background: #0b0d12; border: none; min-height: 15px; max-height: 15px; }
 QProgressBar[themeStyle="Horizontal.TProgressbar"]::chunk { background: #4777ff; }
-QScrollArea[themeStyle="Card.TFrame"], QScrollArea[themeStyle="Card.TFrame"] > QWidget > QWidget {
-    background: #1b2030; border: none; }
+QScrollArea[themeStyle="Card.TFrame"] { background: #1b2030; border: none; }
+QScrollArea[themeStyle="Card.TFrame"] > QWidget#qt_scrollarea_viewport { background: #1b2030; }
 )";
 
 } // namespace

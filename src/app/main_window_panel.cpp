@@ -43,6 +43,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 };
 
+// The panel takes exactly the view's width, even a view narrower than its rows: they are then
+// cut at the edge, as a narrow window shows them, rather than pushed out of reach.
+class PanelFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+
+    QSize minimumSizeHint() const override { return {0, QFrame::minimumSizeHint().height()}; }
+};
+
 QStringList texts(const auto& values)
 {
     QStringList list;
@@ -82,9 +91,10 @@ QWidget* Vantelle::_build_settings_panel()
     // The panel always takes the view's width; it grows taller than the view and scrolls.
     scroll->setWidgetResizable(true);
 
-    auto* panel = new QFrame();
+    auto* panel = new PanelFrame();
     set_named_style(panel, "Card.TFrame");
     auto* grid = new QGridLayout(panel);
+    grid->setSizeConstraint(QLayout::SetNoConstraint);
     grid->setContentsMargins(14, 14, 14, 14);
     grid->setSpacing(0);
     grid->setColumnMinimumWidth(1, 8);

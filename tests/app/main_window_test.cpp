@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,7 +113,25 @@ TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
     EXPECT_TRUE(s.script_basic_var && !s.script_pingpong_var && !s.script_oneshot_var &&
                 !s.split_var);
 
-    // Nothing loaded: the preview buttons' neighbours stay quiet and export asks for a source.
+    // The settings panel spans its view and, taller than it, moves only by its scroll bar.
+    auto* scroll = window.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the panel fits; make the window smaller";
+    QLabel* heading = nullptr;
+    for (QLabel* label : scroll->widget()->findChildren<QLabel*>())
+        if (label->text() == "Cull frames")
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    QWheelEvent wheel(QPointF(5, 5), heading->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(heading, &wheel);
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(scroll->widget()->y(), -bar->maximum());
+
+    // Nothing loaded: export asks for a source.
     window.export_assets();
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].second, "Open a GIF or video first.");
@@ -178,6 +199,13 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     EXPECT_EQ(window.refresh_runs(), runs_before + 3);
     EXPECT_EQ(window.warning_label->text(), MANUAL_UV_NOTE);
     EXPECT_EQ(named_style(window.warning_label), "Muted.TLabel");
+
+    // A key released anywhere, here through the window system's own window, counts once
+    // although Qt passes it on to widgets and their parents.
+    const int runs_before_key = window.refresh_runs();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Shift);
+    settle();
+    EXPECT_EQ(window.refresh_runs(), runs_before_key + 1);
 
     // Letters typed into "Every X" are kept as they are; the estimate reads them leniently.
     window.combo_offering("Keep every X frame")->setCurrentIndex(1);

@@ -61,7 +61,7 @@ void after_load_source(Studio& studio)
         throw Error("No frames found.");
     const Image& first = studio.frames.front()->image;
     studio.crop_box = CropBox{0, 0, first.width(), first.height()};
-    studio.settings.start_var = "0";
+    studio.settings.start_var = std::to_string(0);  // a literal trips GCC 12 -Wrestrict
     studio.settings.end_var = std::to_string(studio.frames.size() - 1);
     studio.preview_index = 0;
     studio.preview_running = false;

@@ -1,5 +1,6 @@
 #include "scripts/lsl_values.h"
 
+#include "scripts/script_writer.h"
 #include "studio/error.h"
 
 #include <array>
@@ -65,6 +66,17 @@ void require_atlas_lists(const std::vector<std::string>& atlas_names,
         throw Error("No atlas to write scripts for.");
     if (atlas_names.size() != layouts.size())
         throw Error("The atlas names and grids to write scripts for do not match up.");
+}
+
+FirstAtlasValues first_atlas_values(const std::vector<std::string>& atlas_names,
+                                    const std::vector<ChunkLayout>& layouts,
+                                    const ExportSettings& settings)
+{
+    require_atlas_lists(atlas_names, layouts);
+    const ChunkLayout& layout = layouts.front();
+    return {lsl_escape(lsl_texture_name(atlas_names.front())), std::to_string(layout.cols),
+            std::to_string(layout.rows), std::to_string(layout.count),
+            lsl_fps(playback_rate(settings))};
 }
 
 } // namespace vantelle

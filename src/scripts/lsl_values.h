@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scripts/chunk_layout.h"
+#include "studio/export_settings.h"
 
 #include <string>
 #include <string_view>
@@ -30,5 +31,16 @@ std::string lsl_duration(int count, double rate);
 // builders index both lists together.
 void require_atlas_lists(const std::vector<std::string>& atlas_names,
                          const std::vector<ChunkLayout>& layouts);
+
+// What a single-atlas script takes from the first atlas and the settings, ready to write.
+struct FirstAtlasValues {
+    std::string texture_name;  // escaped
+    std::string columns, rows, frame_count, fps;
+};
+
+// Checks the lists as require_atlas_lists does; throws Error for an infinite FPS.
+FirstAtlasValues first_atlas_values(const std::vector<std::string>& atlas_names,
+                                    const std::vector<ChunkLayout>& layouts,
+                                    const ExportSettings& settings);
 
 } // namespace vantelle

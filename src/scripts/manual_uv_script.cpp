@@ -1,7 +1,6 @@
 #include "scripts/manual_uv_script.h"
 
 #include "scripts/lsl_values.h"
-#include "scripts/script_writer.h"
 #include "scripts/template_fill.h"
 #include "studio/constants.h"
 #include "studio/maker.h"
@@ -120,7 +119,6 @@ std::string make_manual_uv_script(std::string_view mode,
                                   const std::vector<ChunkLayout>& layouts,
                                   const ExportSettings& settings)
 {
-    require_atlas_lists(atlas_names, layouts);
     std::string_view label = "Manual UV one-shot";
     std::string_view mode_id = "2";
     if (mode == "basic") {
@@ -130,21 +128,16 @@ std::string make_manual_uv_script(std::string_view mode,
         label = "Manual UV ping-pong";
         mode_id = "1";
     }
-    const ChunkLayout& layout = layouts.front();
-    const std::string texture_name = lsl_escape(lsl_texture_name(atlas_names.front()));
-    const std::string columns = std::to_string(layout.cols);
-    const std::string rows = std::to_string(layout.rows);
-    const std::string frame_count = std::to_string(layout.count);
-    const std::string fps = lsl_fps(playback_rate(settings));
+    const FirstAtlasValues v = first_atlas_values(atlas_names, layouts, settings);
     return fill_template(MANUAL_UV_TEMPLATE, {{"label", label},
                                               {"maker_website", MAKER_WEBSITE},
                                               {"app_version", APP_VERSION},
-                                              {"texture_name", texture_name},
+                                              {"texture_name", v.texture_name},
                                               {"face", settings.face_var},
-                                              {"columns", columns},
-                                              {"rows", rows},
-                                              {"frame_count", frame_count},
-                                              {"fps", fps},
+                                              {"columns", v.columns},
+                                              {"rows", v.rows},
+                                              {"frame_count", v.frame_count},
+                                              {"fps", v.fps},
                                               {"mode_id", mode_id}});
 }
 

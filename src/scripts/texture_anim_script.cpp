@@ -1,7 +1,6 @@
 #include "scripts/texture_anim_script.h"
 
 #include "scripts/lsl_values.h"
-#include "scripts/script_writer.h"
 #include "scripts/template_fill.h"
 #include "studio/constants.h"
 #include "studio/maker.h"
@@ -37,7 +36,6 @@ default
 std::string make_script(std::string_view mode, const std::vector<std::string>& atlas_names,
                         const std::vector<ChunkLayout>& layouts, const ExportSettings& settings)
 {
-    require_atlas_lists(atlas_names, layouts);
     std::string_view label = "One-shot";
     std::string_view flags = "ANIM_ON";
     if (mode == "basic") {
@@ -47,21 +45,16 @@ std::string make_script(std::string_view mode, const std::vector<std::string>& a
         label = "Ping-pong";
         flags = "ANIM_ON | LOOP | PING_PONG";
     }
-    const ChunkLayout& layout = layouts.front();
-    const std::string texture_name = lsl_escape(lsl_texture_name(atlas_names.front()));
-    const std::string columns = std::to_string(layout.cols);
-    const std::string rows = std::to_string(layout.rows);
-    const std::string frame_count = std::to_string(layout.count);
-    const std::string fps = lsl_fps(playback_rate(settings));
+    const FirstAtlasValues v = first_atlas_values(atlas_names, layouts, settings);
     return fill_template(TEXTURE_ANIM_TEMPLATE, {{"label", label},
                                                  {"maker_website", MAKER_WEBSITE},
                                                  {"app_version", APP_VERSION},
-                                                 {"texture_name", texture_name},
+                                                 {"texture_name", v.texture_name},
                                                  {"face", settings.face_var},
-                                                 {"columns", columns},
-                                                 {"rows", rows},
-                                                 {"frame_count", frame_count},
-                                                 {"fps", fps},
+                                                 {"columns", v.columns},
+                                                 {"rows", v.rows},
+                                                 {"frame_count", v.frame_count},
+                                                 {"fps", v.fps},
                                                  {"anim_flags", flags}});
 }
 

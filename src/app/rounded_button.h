@@ -18,9 +18,9 @@ public:
 
     // What configure() changes; fields without a value stay as they are.
     struct Options {
-        std::optional<QString> state;  // "disabled" disables, any other text enables
-        std::optional<Command> command;
-        std::optional<QString> text;
+        std::optional<QString> state = {};  // "disabled" disables, any other text enables
+        std::optional<Command> command = {};
+        std::optional<QString> text = {};
     };
 
     // width 0 sizes the button by its caption: max(108, 8 * characters + 34).

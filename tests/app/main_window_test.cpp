@@ -41,6 +41,7 @@ public:
 
     QString file_answer;
     QString folder_answer;
+    QStringList batch_answer;
     std::vector<std::pair<MessageKind, QString>> messages;
 
     QComboBox* combo_offering(const QString& choice) const
@@ -58,6 +59,8 @@ public:
 protected:
     QString choose_open_file() override { return file_answer; }
     QString choose_export_folder() override { return folder_answer; }
+    QStringList choose_batch_files() override { return batch_answer; }
+    QString choose_batch_folder() override { return folder_answer; }
     void show_message(MessageKind kind, const QString& text) override
     {
         messages.emplace_back(kind, text);
@@ -207,7 +210,8 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     settle();
     EXPECT_EQ(window.refresh_runs(), runs_before_key + 1);
 
-    // Letters typed into "Every X" are kept as they are; the estimate reads them leniently.
+    // Letters typed into "Every X" are kept as they are; the estimate reads them leniently
+    // (as every frame) once the mode uses them.
     window.combo_offering("Keep every X frame")->setCurrentIndex(1);
     emit window.combo_offering("Keep every X frame")->activated(1);
     TextSpinBox* every = window.findChildren<TextSpinBox*>().at(0);
@@ -281,6 +285,32 @@ TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
     ASSERT_EQ(window.messages.size(), 2u);
     EXPECT_EQ(window.messages[1].first, ScriptedWindow::MessageKind::Critical);
     EXPECT_TRUE(window.messages[1].second.startsWith("Export failed:\n"));
+}
+
+TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
+{
+    ScriptedWindow window;
+    TempFolder folder;
+    const std::filesystem::path copy = folder.path() / "my orbit.gif";
+    std::filesystem::copy_file(SAMPLE_GIF, copy);
+    std::ofstream(folder.path() / "broken.gif") << "not a picture";
+    window.load_source(SAMPLE_GIF);
+    window.settings_variables().end_var.set("5");  // the range is reset by the reload
+    settle();
+
+    window.batch_answer = {QString::fromStdString((folder.path() / "broken.gif").string()),
+                           QString::fromStdString(copy.string())};
+    window.folder_answer = QString::fromStdString((folder.path() / "out").string());
+    window.batch_process();
+    settle();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Warning);
+    EXPECT_TRUE(window.messages[0].second.startsWith("Batch finished with errors:\nbroken.gif: "));
+    EXPECT_EQ(window.messages[0].second.count('\n'), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "my_orbit_basic_loop.lsl"));
+    EXPECT_EQ(window.file_label->text(), "orbit.gif");
+    EXPECT_EQ(window.end_combo->currentText(), "11");
+    EXPECT_EQ(window.progress->value(), window.progress->maximum());
 }
 
 } // namespace

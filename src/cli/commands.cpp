@@ -12,30 +12,35 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <system_error>
 
 namespace vantelle {
 namespace {
 
-// The window's load: any failure is reported with the load box's words.
-std::optional<Studio> load_or_report(const std::filesystem::path& input)
+// Returns 2 after printing a usage error, or 0.
+int apply_flags_or_report(const SettingFlags& flags, Studio& studio)
 {
-    Studio studio;
+    try {
+        apply_setting_flags(studio, flags);
+    } catch (const UsageError& e) {
+        std::cerr << e.what() << "\nRun with --help for more information.\n";
+        return 2;
+    }
+    return 0;
+}
+
+// The window's load, reported with the load box's words, then the flags on top of what the
+// load reset. Returns the exit code of a failure, or 0.
+int load_with_flags(const std::filesystem::path& input, const SettingFlags& flags, Studio& studio)
+{
     try {
         load_any_source(studio, input);
     } catch (const std::exception& e) {
         std::cerr << "Could not load file:\n" << e.what() << "\n";
-        return std::nullopt;
+        return 1;
     }
-    return studio;
-}
-
-int usage_error(const UsageError& e)
-{
-    std::cerr << e.what() << "\nRun with --help for more information.\n";
-    return 2;
+    return apply_flags_or_report(flags, studio);
 }
 
 // A bar redrawn in place on stderr; drawn only when stderr is a terminal.
@@ -68,31 +73,26 @@ private:
 
 int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, bool json)
 {
-    std::optional<Studio> studio = load_or_report(input);
-    if (!studio)
-        return 1;
-    try {
-        apply_setting_flags(*studio, flags);
-    } catch (const UsageError& e) {
-        return usage_error(e);
-    }
-    const EstimateTexts texts = compute_estimate(*studio);
+    Studio studio;
+    if (const int failure = load_with_flags(input, flags, studio))
+        return failure;
+    const EstimateTexts texts = compute_estimate(studio);
     // A fresh warning line starts in the warning style and keeps it when the estimate fails.
     const bool warning_style = !texts.valid || texts.warning_style == WarningStyle::Warning;
-    const std::string info = info_label_text(*studio);
+    const std::string info = info_label_text(studio);
     if (!json) {
         std::cout << texts.estimate << "\n\n" << texts.warning << "\n\n" << info << "\n";
         return 0;
     }
     std::string durations;
-    for (const FramePtr& frame : studio->frames)
+    for (const FramePtr& frame : studio.frames)
         durations += (durations.empty() ? "" : ", ") + std::to_string(frame->duration_ms);
     std::cout << "{\"estimate\": " << json_string(texts.estimate)
               << ", \"warning\": " << json_string(texts.warning)
               << ", \"warning_style\": " << json_string(warning_style ? "warning" : "muted")
               << ", \"info\": " << json_string(info)
-              << ", \"fps\": " << json_string(studio->settings.fps_var)
-              << ", \"frame_count\": " << studio->frames.size() << ", \"durations_ms\": ["
+              << ", \"fps\": " << json_string(studio.settings.fps_var)
+              << ", \"frame_count\": " << studio.frames.size() << ", \"durations_ms\": ["
               << durations << "]}\n";
     return 0;
 }
@@ -100,18 +100,13 @@ int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, 
 int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
                 const SettingFlags& flags, bool quiet)
 {
-    std::optional<Studio> studio = load_or_report(input);
-    if (!studio)
-        return 1;
-    try {
-        apply_setting_flags(*studio, flags);
-    } catch (const UsageError& e) {
-        return usage_error(e);
-    }
+    Studio studio;
+    if (const int failure = load_with_flags(input, flags, studio))
+        return failure;
     std::vector<std::string> written;
     try {
         ProgressBar bar(!quiet);
-        written = export_to(*studio, folder, export_stem(input),
+        written = export_to(studio, folder, export_stem(input),
                             [&](int done, int total) { bar.show("Atlases", done, total); });
     } catch (const std::exception& e) {
         std::cerr << "Export failed:\n" << e.what() << "\n";
@@ -127,13 +122,9 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
               const SettingFlags& flags, bool quiet)
 {
     Studio studio;
-    try {
-        apply_setting_flags(studio, flags);
-    } catch (const UsageError& e) {
-        return usage_error(e);
-    }
+    if (const int failure = apply_flags_or_report(flags, studio))
+        return failure;
     ProgressBar bar(!quiet);
-    std::string current;
     BatchHooks hooks;
     std::size_t file_number = 0;
     hooks.on_loaded = [&] { ++file_number; };
@@ -148,20 +139,20 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
 
 int run_extract(const std::filesystem::path& input, const std::filesystem::path& folder)
 {
-    std::optional<Studio> studio = load_or_report(input);
-    if (!studio)
-        return 1;
+    Studio studio;
+    if (const int failure = load_with_flags(input, SettingFlags{}, studio))
+        return failure;
     try {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error)
             throw std::runtime_error("Could not create the folder " + path_to_utf8(folder) +
                                      ": " + error.message());
-        for (std::size_t i = 0; i < studio->frames.size(); ++i) {
+        for (std::size_t i = 0; i < studio.frames.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%04zu.png", i);
-            write_png(studio->frames[i]->image, folder / name);
-            std::cout << studio->frames[i]->duration_ms << "\n";
+            write_png(studio.frames[i]->image, folder / name);
+            std::cout << studio.frames[i]->duration_ms << "\n";
         }
     } catch (const std::exception& e) {
         std::cerr << "Export failed:\n" << e.what() << "\n";

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and converts the bundled sample animation with the command
-# line tool into out/sample (atlases and LSL scripts).
+# Installs what is missing, builds, and starts the Vantelle window. Without a display the window
+# says so; the command-line tool works everywhere:
+#   build/dev/src/cli/vantelle-cli convert samples/orbit.gif -o out/sample
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh dev
-cli=build/dev/src/cli/vantelle-cli
-"$cli" estimate samples/orbit.gif
-echo
-"$cli" convert samples/orbit.gif -o out/sample
-echo "Written to $(pwd)/out/sample"
+exec build/dev/src/app/vantelle "$@"

@@ -1,44 +1,20 @@
 #include "imaging/image_ops.h"
 
-#include "imaging/parallel_for.h"
+#include "imaging/pixel_words.h"
 #include "studio/error.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
-#include <new>
 #include <string>
-#include <thread>
-#include <vector>
-
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
-#include <emmintrin.h>
-#define VANTELLE_IMAGE_OPS_SSE2 1
-#else
-#define VANTELLE_IMAGE_OPS_SSE2 0
-#endif
 
 namespace vantelle {
-
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// Shared helpers
-
-// The mask that keeps the alpha byte of a pixel loaded as one 32-bit word.
-constexpr std::uint32_t alpha_word_mask =
-    std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
-
-inline std::uint32_t load_word(const std::uint8_t* p)
-{
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
+using pixel_words::alpha_word_mask;
+using pixel_words::load_word;
 
 // A side length computed in 64 bits, checked to fit an int.
 int checked_side(std::int64_t length, const char* what)
@@ -49,29 +25,6 @@ int checked_side(std::int64_t length, const char* what)
         throw Error(std::string("The ") + what + " is too large.");
     return static_cast<int>(length);
 }
-
-// Runs body(begin, end) over [0, rows) in blocks, on several threads when `work` (a rough
-// operation count) makes that worth it. Every row is computed the same way whichever block
-// holds it, so the result does not depend on the split.
-template <class Body> void for_row_blocks(int rows, double work, Body&& body)
-{
-    constexpr double parallel_threshold = 400000.0;
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-    if (rows <= 1 || threads == 1 || work < parallel_threshold) {
-        body(0, rows);
-        return;
-    }
-    const int blocks = static_cast<int>(std::min<std::int64_t>(rows, std::int64_t(threads) * 4));
-    const int per_block = (rows + blocks - 1) / blocks;
-    const int used_blocks = (rows + per_block - 1) / per_block;
-    parallel_for(static_cast<std::size_t>(used_blocks), [&](std::size_t i) {
-        const int begin = static_cast<int>(i) * per_block;
-        body(begin, std::min(rows, begin + per_block));
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
-// Alpha scanning
 
 // Index of the first pixel of p[0, n) whose alpha is not 0, or n.
 int first_visible(const std::uint8_t* p, int n)
@@ -109,215 +62,7 @@ int last_visible(const std::uint8_t* p, int n)
     return -1;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Resampling (after Pillow's ImagingResample: separable, the kernel widened by the reduction
-// factor, pixel centres at (i + 0.5) * scale, weights normalised per output pixel)
-
-double sinc(double x)
-{
-    if (x == 0.0)
-        return 1.0;
-    x *= 3.14159265358979323846;
-    return std::sin(x) / x;
-}
-
-double lanczos3(double x)
-{
-    if (-3.0 < x && x < 3.0)
-        return sinc(x) * sinc(x / 3.0);
-    return 0.0;
-}
-
-double triangle(double x)
-{
-    if (x < 0.0)
-        x = -x;
-    return x < 1.0 ? 1.0 - x : 0.0;
-}
-
-// The weights of one resampling axis, computed once per output column or row.
-struct Coefficients
-{
-    int stride = 0;             // weights reserved per output index
-    std::vector<int> first;     // first source index per output index
-    std::vector<int> count;     // number of weights used per output index
-    std::vector<float> weights; // output index * stride + tap
-};
-
-Coefficients make_coefficients(int in_size, int out_size, ResampleFilter filter)
-{
-    const bool lanczos = filter == ResampleFilter::Lanczos;
-    const double base_support = lanczos ? 3.0 : 1.0;
-    const double scale = double(in_size) / double(out_size);
-    const double filter_scale = std::max(scale, 1.0);
-    const double support = base_support * filter_scale;
-    const double inverse_filter_scale = 1.0 / filter_scale;
-
-    Coefficients c;
-    c.stride = static_cast<int>(std::ceil(support)) * 2 + 1;
-    c.first.assign(std::size_t(out_size), 0);
-    c.count.assign(std::size_t(out_size), 0);
-    c.weights.assign(std::size_t(out_size) * std::size_t(c.stride), 0.0f);
-    std::vector<double> w(std::size_t(c.stride) + 2);
-
-    for (int o = 0; o < out_size; ++o) {
-        const double centre = (o + 0.5) * scale;
-        // Truncation towards zero as in Pillow, then clamped to the picture.
-        int lo = static_cast<int>(centre - support + 0.5);
-        int hi = static_cast<int>(centre + support + 0.5);
-        lo = std::max(lo, 0);
-        hi = std::min(hi, in_size);
-        int n = std::min(hi - lo, c.stride);
-        double total = 0.0;
-        for (int k = 0; k < n; ++k) {
-            const double t = (k + lo - centre + 0.5) * inverse_filter_scale;
-            w[std::size_t(k)] = lanczos ? lanczos3(t) : triangle(t);
-            total += w[std::size_t(k)];
-        }
-        if (total != 0.0)
-            for (int k = 0; k < n; ++k)
-                w[std::size_t(k)] /= total;
-        // Weights that are exactly zero at either end add nothing; leave them out.
-        int skip = 0;
-        while (skip < n && static_cast<float>(w[std::size_t(skip)]) == 0.0f)
-            ++skip;
-        while (n > skip && static_cast<float>(w[std::size_t(n - 1)]) == 0.0f)
-            --n;
-        float* out = c.weights.data() + std::size_t(o) * std::size_t(c.stride);
-        for (int k = skip; k < n; ++k)
-            out[k - skip] = static_cast<float>(w[std::size_t(k)]);
-        c.first[std::size_t(o)] = lo + skip;
-        c.count[std::size_t(o)] = n - skip;
-    }
-    return c;
-}
-
-// Straight-alpha 8-bit pixels from premultiplied floats, rounded and clamped; a pixel whose
-// alpha rounds to 0 becomes (0, 0, 0, 0).
-void unpremultiply_row(const float* __restrict src, int width, std::uint8_t* __restrict dst)
-{
-    for (int x = 0; x < width; ++x) {
-        const float* s = src + std::size_t(x) * 4;
-        std::uint8_t* d = dst + std::size_t(x) * 4;
-        const float a = s[3];
-        if (!(a >= 0.5f)) {
-            d[0] = d[1] = d[2] = d[3] = 0;
-            continue;
-        }
-        const float inverse = 1.0f / a;
-        for (int c = 0; c < 3; ++c) {
-            const float v = std::min(std::max(s[c] * inverse, 0.0f), 255.0f);
-            d[c] = static_cast<std::uint8_t>(v + 0.5f);
-        }
-        d[3] = static_cast<std::uint8_t>(std::min(a, 255.0f) + 0.5f);
-    }
-}
-
-// Pixels as four floats: red, green and blue multiplied by alpha (0 to 255 * 255), then alpha.
-// The products are whole numbers below 2^24, so every way of computing them gives the same.
-void premultiply_row(const std::uint8_t* __restrict src, int width, float* __restrict dst)
-{
-#if VANTELLE_IMAGE_OPS_SSE2
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 colour_lanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-    const __m128 one_in_alpha = _mm_set_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    for (int x = 0; x < width; ++x) {
-        __m128i px = _mm_cvtsi32_si128(static_cast<int>(load_word(src + std::size_t(x) * 4)));
-        px = _mm_unpacklo_epi16(_mm_unpacklo_epi8(px, zero), zero);
-        const __m128 f = _mm_cvtepi32_ps(px);
-        const __m128 alpha = _mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128 factor = _mm_or_ps(_mm_and_ps(alpha, colour_lanes), one_in_alpha);
-        _mm_storeu_ps(dst + std::size_t(x) * 4, _mm_mul_ps(f, factor));
-    }
-#else
-    for (int x = 0; x < width; ++x) {
-        const std::uint8_t* s = src + std::size_t(x) * 4;
-        float* d = dst + std::size_t(x) * 4;
-        const float a = s[3];
-        d[0] = float(s[0]) * a;
-        d[1] = float(s[1]) * a;
-        d[2] = float(s[2]) * a;
-        d[3] = a;
-    }
-#endif
-}
-
-// One row filtered along x: premultiplied floats in, premultiplied floats out, brought back
-// into range without changing their colour: alpha to 0..255 (the colour scaled with it when it
-// overshoots), colour to 0..255 of that alpha. On opaque pixels this is Pillow's clipping of
-// its 8-bit intermediate rows. Two accumulators, taking even and odd taps, shorten the chain
-// of dependent adds; the SSE2 and the plain code do the same float operations in one order.
-void filter_row_horizontal(const float* __restrict src, const Coefficients& k, int out_width,
-                           float* __restrict dst)
-{
-    for (int x = 0; x < out_width; ++x) {
-        const float* w = k.weights.data() + std::size_t(x) * std::size_t(k.stride);
-        const float* s = src + std::size_t(k.first[std::size_t(x)]) * 4;
-        const int n = k.count[std::size_t(x)];
-        float* d = dst + std::size_t(x) * 4;
-#if VANTELLE_IMAGE_OPS_SSE2
-        __m128 even = _mm_setzero_ps(), odd = _mm_setzero_ps();
-        int t = 0;
-        for (; t + 1 < n; t += 2) {
-            const float* p = s + std::size_t(t) * 4;
-            even = _mm_add_ps(even, _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(p)));
-            odd = _mm_add_ps(odd, _mm_mul_ps(_mm_set1_ps(w[t + 1]), _mm_loadu_ps(p + 4)));
-        }
-        if (t < n)
-            even = _mm_add_ps(even,
-                              _mm_mul_ps(_mm_set1_ps(w[t]), _mm_loadu_ps(s + std::size_t(t) * 4)));
-        const __m128 v = _mm_add_ps(even, odd);
-        const __m128 alpha = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128 scale =
-            _mm_div_ps(_mm_set1_ps(255.0f), _mm_max_ps(alpha, _mm_set1_ps(255.0f)));
-        const __m128 kept_alpha =
-            _mm_min_ps(_mm_max_ps(alpha, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-        const __m128 top = _mm_mul_ps(kept_alpha, _mm_set_ps(1.0f, 255.0f, 255.0f, 255.0f));
-        __m128 out = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), top);
-        // Alpha itself is the clamped value, not alpha * scale.
-        const __m128 colour_lanes = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
-        out = _mm_or_ps(_mm_and_ps(colour_lanes, out), _mm_andnot_ps(colour_lanes, kept_alpha));
-        _mm_storeu_ps(d, out);
-#else
-        float even[4] = {0.0f, 0.0f, 0.0f, 0.0f}, odd[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        int t = 0;
-        for (; t + 1 < n; t += 2) {
-            const float* p = s + std::size_t(t) * 4;
-            for (int c = 0; c < 4; ++c) {
-                even[c] += w[t] * p[c];
-                odd[c] += w[t + 1] * p[c + 4];
-            }
-        }
-        if (t < n)
-            for (int c = 0; c < 4; ++c)
-                even[c] += w[t] * s[std::size_t(t) * 4 + std::size_t(c)];
-        float v[4];
-        for (int c = 0; c < 4; ++c)
-            v[c] = even[c] + odd[c];
-        const float scale = 255.0f / std::max(v[3], 255.0f);
-        const float kept_alpha = std::min(std::max(v[3], 0.0f), 255.0f);
-        const float top = kept_alpha * 255.0f;
-        for (int c = 0; c < 3; ++c)
-            d[c] = std::min(std::max(v[c] * scale, 0.0f), top);
-        d[3] = kept_alpha;
-#endif
-    }
-}
-
-// acc[i] += weight * row[i] over `pixels` pixels of four floats.
-void accumulate_row(float* __restrict acc, const float* __restrict row, float weight, int pixels)
-{
-    for (int x = 0; x < pixels; ++x) {
-        float* a = acc + std::size_t(x) * 4;
-        const float* r = row + std::size_t(x) * 4;
-        for (int c = 0; c < 4; ++c)
-            a[c] += weight * r[c];
-    }
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
 
 Image crop(const Image& image, const Box& box)
 {
@@ -398,113 +143,6 @@ std::optional<Box> alpha_bounds(const Image& image, const Box& box)
     const std::int64_t dy = std::int64_t(y0) - box.top;
     return Box{static_cast<int>(left + dx), static_cast<int>(top - y0 + dy),
                static_cast<int>(right_end + dx), static_cast<int>(bottom_end - y0 + dy)};
-}
-
-Image resize(const Image& image, int width, int height, ResampleFilter filter)
-{
-    if (width < 1 || height < 1)
-        throw Error("Cannot resize a picture to " + std::to_string(width) + " x " +
-                    std::to_string(height) + " pixels.");
-    if (image.empty())
-        return Image(width, height);
-    if (image.width() == width && image.height() == height)
-        return image;
-
-    const int in_w = image.width();
-    const int in_h = image.height();
-    const bool horizontal = width != in_w;
-    const bool vertical = height != in_h;
-
-    // Pass 1: every source row, premultiplied and (when the width changes) filtered along x.
-    // When only the height changes the vertical pass reads the premultiplied source rows.
-    Coefficients kx;
-    if (horizontal)
-        kx = make_coefficients(in_w, width, filter);
-    // Every element is written by pass 1, so the buffer is left uninitialised.
-    const std::size_t row_floats = std::size_t(width) * 4;
-    const std::size_t floats = rgba_byte_count(width, in_h);
-    std::unique_ptr<float[]> rows;
-    try {
-        if (floats > std::numeric_limits<std::size_t>::max() / sizeof(float))
-            throw std::bad_alloc();
-        rows.reset(new float[floats]);
-    } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory to resize a picture of " + std::to_string(in_w) + " x " +
-                    std::to_string(in_h) + " pixels to " + std::to_string(width) + " x " +
-                    std::to_string(height) + ".");
-    }
-    {
-        const double work = horizontal ? double(width) * in_h * kx.stride : double(in_w) * in_h;
-        for_row_blocks(in_h, work, [&](int begin, int end) {
-            std::vector<float> scratch(horizontal ? std::size_t(in_w) * 4 : 0);
-            for (int y = begin; y < end; ++y) {
-                float* out = rows.get() + std::size_t(y) * row_floats;
-                if (horizontal) {
-                    premultiply_row(image.row(y), in_w, scratch.data());
-                    filter_row_horizontal(scratch.data(), kx, width, out);
-                } else {
-                    premultiply_row(image.row(y), in_w, out);
-                }
-            }
-        });
-    }
-
-    Image result(width, height);
-    if (!vertical) {
-        for_row_blocks(height, double(width) * height, [&](int begin, int end) {
-            for (int y = begin; y < end; ++y)
-                unpremultiply_row(rows.get() + std::size_t(y) * row_floats, width, result.row(y));
-        });
-        return result;
-    }
-
-    // Pass 2: filtered along y, row by row, then back to straight alpha.
-    const Coefficients ky = make_coefficients(in_h, height, filter);
-    for_row_blocks(height, double(width) * height * ky.stride, [&](int begin, int end) {
-        std::vector<float> acc(row_floats);
-        for (int y = begin; y < end; ++y) {
-            std::fill(acc.begin(), acc.end(), 0.0f);
-            const float* w = ky.weights.data() + std::size_t(y) * std::size_t(ky.stride);
-            const int first = ky.first[std::size_t(y)];
-            const int n = ky.count[std::size_t(y)];
-            for (int t = 0; t < n; ++t)
-                accumulate_row(acc.data(), rows.get() + std::size_t(first + t) * row_floats, w[t],
-                               width);
-            unpremultiply_row(acc.data(), width, result.row(y));
-        }
-    });
-    return result;
-}
-
-Image shrink_to_fit(const Image& image, int max_width, int max_height, ResampleFilter filter)
-{
-    if (max_width < 1 || max_height < 1)
-        throw Error("Cannot shrink a picture to fit " + std::to_string(max_width) + " x " +
-                    std::to_string(max_height) + " pixels.");
-    if (image.empty() || (max_width >= image.width() && max_height >= image.height()))
-        return image;
-
-    // The size Pillow's Image.thumbnail picks: the side that binds is the limit, the other the
-    // floor or ceiling of its proportional length, whichever keeps the aspect ratio closer
-    // (the floor on a tie), at least 1.
-    int x = max_width;
-    int y = max_height;
-    const double aspect = double(image.width()) / double(image.height());
-    if (double(x) / double(y) >= aspect) {
-        const double exact = double(y) * aspect;
-        const double lo = std::floor(exact), hi = std::ceil(exact);
-        const double pick = std::abs(aspect - hi / y) < std::abs(aspect - lo / y) ? hi : lo;
-        x = std::max(static_cast<int>(pick), 1);
-    } else {
-        const double exact = double(x) / aspect;
-        const double lo = std::floor(exact), hi = std::ceil(exact);
-        auto key = [&](double n) { return n == 0.0 ? 0.0 : std::abs(aspect - x / n); };
-        const double pick = key(hi) < key(lo) ? hi : lo;
-        y = std::max(static_cast<int>(pick), 1);
-    }
-    if (x == image.width() && y == image.height())
-        return image;
-    return resize(image, x, y, filter);
 }
 
 void composite_over(Image& destination, const Image& source, int left, int top)

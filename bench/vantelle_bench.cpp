@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace vantelle::bench {
 namespace {
@@ -33,6 +34,18 @@ void BM_DecodeGif(benchmark::State& state)
             state.SkipWithError("wrong frame count");
     }
     state.SetItemsProcessed(state.iterations() * FRAME_COUNT);
+}
+
+// The floor under any decoder: 500 fresh frame pictures, each touched once, as decoding must.
+void BM_AllocateFrames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<Image> frames;
+        frames.reserve(FRAME_COUNT);
+        for (int i = 0; i < FRAME_COUNT; ++i)
+            frames.emplace_back(WIDTH, HEIGHT);
+        benchmark::DoNotOptimize(frames.data());
+    }
 }
 
 void BM_PrepareFrame(benchmark::State& state)
@@ -85,6 +98,7 @@ void BM_EstimateRefresh(benchmark::State& state)
 
 // Wall-clock time throughout: the work is spread over threads that the CPU column would miss.
 BENCHMARK(BM_DecodeGif)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_AllocateFrames)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_PrepareFrame)->Arg(128)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BuildAtlas)
     ->ArgName("sprites")

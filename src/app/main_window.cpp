@@ -4,8 +4,8 @@
 #include "app/resource_path.h"
 #include "app/theme.h"
 #include "atlas/estimate.h"
-#include "studio/constants.h"
-#include "studio/path_text.h"
+#include "base/constants.h"
+#include "base/path_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "export/batch.h"
 #include "export/export.h"
-#include "studio/path_text.h"
+#include "base/path_text.h"
 
 #include <QFileDialog>
 #include <QProgressBar>

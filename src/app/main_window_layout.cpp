@@ -7,9 +7,9 @@
 #include "app/wrapped_label.h"
 #include "atlas/estimate.h"
 #include "imaging/image_ops.h"
-#include "studio/constants.h"
-#include "studio/maker.h"
-#include "studio/path_text.h"
+#include "base/constants.h"
+#include "base/maker.h"
+#include "base/path_text.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>

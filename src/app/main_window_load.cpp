@@ -2,7 +2,7 @@
 #include "app/preview_canvas.h"
 #include "imaging/image_ops.h"
 #include "sources/load_source.h"
-#include "studio/path_text.h"
+#include "base/path_text.h"
 
 #include <QComboBox>
 #include <QFileDialog>

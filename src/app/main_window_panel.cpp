@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
-#include "studio/constants.h"
+#include "base/constants.h"
 
 #include <QApplication>
 #include <QComboBox>

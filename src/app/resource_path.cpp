@@ -1,6 +1,6 @@
 #include "app/resource_path.h"
 
-#include "studio/path_text.h"
+#include "base/path_text.h"
 
 #include <QCoreApplication>
 

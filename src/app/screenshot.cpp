@@ -2,7 +2,7 @@
 // Builds the main window, loads an animation (the bundled sample by default) and saves the
 // window's picture. Runs without a display on Qt's offscreen platform.
 #include "app/main_window.h"
-#include "studio/path_text.h"
+#include "base/path_text.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "studio/export_settings.h"
+#include "base/export_settings.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "app/text_spin_box.h"
 
-#include "studio/lenient_parse.h"
+#include "base/lenient_parse.h"
 
 #include <QLineEdit>
 

@@ -1,10 +1,10 @@
 #include "atlas/atlas_builder.h"
 
 #include "imaging/image_ops.h"
-#include "imaging/parallel_for.h"
+#include "base/parallel_for.h"
 #include "selection/crop_box.h"
-#include "studio/error.h"
-#include "studio/lenient_parse.h"
+#include "base/error.h"
+#include "base/lenient_parse.h"
 
 #include <algorithm>
 #include <cmath>

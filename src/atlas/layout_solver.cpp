@@ -1,12 +1,12 @@
 #include "atlas/layout_solver.h"
 
 #include "imaging/image_ops.h"
-#include "imaging/parallel_for.h"
+#include "base/parallel_for.h"
 #include "selection/crop_box.h"
 #include "selection/frame_selection.h"
 #include "sources/frame_memo.h"
-#include "studio/error.h"
-#include "studio/lenient_parse.h"
+#include "base/error.h"
+#include "base/lenient_parse.h"
 
 #include <algorithm>
 #include <cmath>

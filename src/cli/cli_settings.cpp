@@ -1,9 +1,9 @@
 #include "cli/cli_settings.h"
 
 #include "selection/crop_box.h"
-#include "studio/constants.h"
-#include "studio/error.h"
-#include "studio/lenient_parse.h"
+#include "base/constants.h"
+#include "base/error.h"
+#include "base/lenient_parse.h"
 
 #include <CLI/CLI.hpp>
 

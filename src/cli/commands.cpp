@@ -7,7 +7,7 @@
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
 #include "sources/load_source.h"
-#include "studio/path_text.h"
+#include "base/path_text.h"
 
 #include <cstdio>
 #include <exception>

@@ -2,7 +2,7 @@
 
 #include "export/export.h"
 #include "sources/load_source.h"
-#include "studio/path_text.h"
+#include "base/path_text.h"
 
 #include <exception>
 

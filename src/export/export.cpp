@@ -5,8 +5,8 @@
 #include "imaging/png_io.h"
 #include "scripts/script_writer.h"
 #include "selection/frame_selection.h"
-#include "studio/error.h"
-#include "studio/path_text.h"
+#include "base/error.h"
+#include "base/path_text.h"
 
 #include <algorithm>
 #include <system_error>

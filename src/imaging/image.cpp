@@ -1,6 +1,6 @@
 #include "imaging/image.h"
 
-#include "studio/error.h"
+#include "base/error.h"
 
 #include <limits>
 #include <new>

@@ -1,7 +1,7 @@
 #include "imaging/png_io.h"
 
-#include "studio/error.h"
-#include "studio/path_text.h"
+#include "base/error.h"
+#include "base/path_text.h"
 
 #include <spng.h>
 

@@ -2,9 +2,9 @@
 // factor, pixel centres at (i + 0.5) * scale, weights normalised per output pixel.
 #include "imaging/image_ops.h"
 
-#include "imaging/parallel_for.h"
+#include "base/parallel_for.h"
 #include "imaging/pixel_words.h"
-#include "studio/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "scripts/lsl_values.h"
 
 #include "scripts/script_writer.h"
-#include "studio/error.h"
+#include "base/error.h"
 
 #include <array>
 #include <cassert>

@@ -3,8 +3,8 @@
 #include "scripts/lsl_values.h"
 #include "scripts/script_writer.h"
 #include "scripts/template_fill.h"
-#include "studio/constants.h"
-#include "studio/maker.h"
+#include "base/constants.h"
+#include "base/maker.h"
 
 namespace vantelle {
 namespace {

@@ -3,9 +3,9 @@
 #include "scripts/manual_uv_script.h"
 #include "scripts/multi_atlas_controller.h"
 #include "scripts/texture_anim_script.h"
-#include "studio/error.h"
-#include "studio/lenient_parse.h"
-#include "studio/path_text.h"
+#include "base/error.h"
+#include "base/lenient_parse.h"
+#include "base/path_text.h"
 
 #include <cmath>
 #include <fstream>

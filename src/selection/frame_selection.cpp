@@ -1,10 +1,10 @@
 #include "selection/frame_selection.h"
 
 #include "imaging/image_ops.h"
-#include "imaging/parallel_for.h"
+#include "base/parallel_for.h"
 #include "selection/crop_box.h"
 #include "sources/frame_memo.h"
-#include "studio/lenient_parse.h"
+#include "base/lenient_parse.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 
 #include "sources/frame_memory.h"
 #include "sources/gif_wide_lzw.h"
-#include "studio/constants.h"
-#include "studio/error.h"
-#include "studio/path_text.h"
+#include "base/constants.h"
+#include "base/error.h"
+#include "base/path_text.h"
 
 #include <gif_lib.h>
 

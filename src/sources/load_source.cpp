@@ -2,10 +2,10 @@
 
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
-#include "studio/constants.h"
-#include "studio/error.h"
-#include "studio/lenient_parse.h"
-#include "studio/path_text.h"
+#include "base/constants.h"
+#include "base/error.h"
+#include "base/lenient_parse.h"
+#include "base/path_text.h"
 
 #include <algorithm>
 #include <charconv>

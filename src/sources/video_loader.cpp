@@ -1,8 +1,8 @@
 #include "sources/video_loader.h"
 
 #include "sources/frame_memory.h"
-#include "studio/error.h"
-#include "studio/path_text.h"
+#include "base/error.h"
+#include "base/path_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,6 +1,6 @@
 #include "sources/video_loader.h"
 
-#include "studio/error.h"
+#include "base/error.h"
 
 namespace vantelle {
 

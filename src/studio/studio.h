@@ -2,7 +2,7 @@
 
 #include "imaging/image.h"
 #include "sources/source_frame.h"
-#include "studio/export_settings.h"
+#include "base/export_settings.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "atlas/atlas_builder.h"
 
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 

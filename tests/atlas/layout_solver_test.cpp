@@ -1,6 +1,6 @@
 #include "atlas/layout_solver.h"
 
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 

@@ -2,7 +2,7 @@
 
 #include "export/batch.h"
 #include "imaging/png_io.h"
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"

@@ -1,6 +1,6 @@
 #include "imaging/image_ops.h"
 
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 

@@ -2,7 +2,7 @@
 #include "scripts/multi_atlas_controller.h"
 #include "scripts/script_writer.h"
 #include "scripts/texture_anim_script.h"
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "scripts/script_writer.h"
 
-#include "studio/error.h"
-#include "studio/path_text.h"
+#include "base/error.h"
+#include "base/path_text.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

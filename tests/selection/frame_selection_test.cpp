@@ -1,7 +1,7 @@
 #include "selection/frame_selection.h"
 
 #include "selection/crop_box.h"
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 

@@ -2,7 +2,7 @@
 
 #include "gif_test_helpers.h"
 #include "sources/frame_memory.h"
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 

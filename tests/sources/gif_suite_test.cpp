@@ -2,8 +2,8 @@
 
 #include "imaging/png_io.h"
 #include "sources/gif_loader.h"
-#include "studio/constants.h"
-#include "studio/error.h"
+#include "base/constants.h"
+#include "base/error.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "sources/load_source.h"
 
 #include "sources/video_loader.h"
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"

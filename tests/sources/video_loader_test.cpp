@@ -1,6 +1,6 @@
 #include "sources/video_loader.h"
 
-#include "studio/error.h"
+#include "base/error.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "studio/lenient_parse.h"
+#include "base/lenient_parse.h"
 
-#include "studio/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

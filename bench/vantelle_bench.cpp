@@ -1,6 +1,6 @@
 // Speed of the heavy steps on 500 frames of 1920 x 1080; figures are kept in bench/README.md.
 #include "atlas/atlas_builder.h"
-#include "atlas/estimate.h"
+#include "studio/studio_operations.h"
 #include "bench_sources.h"
 #include "imaging/png_io.h"
 #include "sources/gif_loader.h"

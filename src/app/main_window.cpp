@@ -3,7 +3,7 @@
 #include "app/platform_niceties.h"
 #include "app/resource_path.h"
 #include "app/theme.h"
-#include "atlas/estimate.h"
+#include "studio/studio_operations.h"
 #include "base/constants.h"
 #include "base/path_text.h"
 

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "app/preview_canvas.h"
 #include "imaging/image_ops.h"
-#include "sources/load_source.h"
+#include "studio/load_source.h"
 #include "base/path_text.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "atlas/layout_solver.h"
-#include "studio/studio.h"
+#include "selection/crop_box.h"
 
 #include <optional>
 #include <vector>

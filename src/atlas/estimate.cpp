@@ -36,22 +36,24 @@ std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& lay
 
 } // namespace
 
-EstimateTexts compute_estimate(const Studio& studio)
+EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& settings,
+                               const std::optional<CropBox>& crop_box, FrameResults* remembered)
 {
-    if (studio.frames.empty())
+    if (frames.empty())
         return {true, ESTIMATE_PLACEHOLDER, "", WarningStyle::Muted};
     try {
         // The selection and trimmed size are computed once and shared by the layout and the
         // atlas height: both are pure functions of the same settings and frames.
-        const FrameList selected = selected_source_frames(studio);
+        const FrameList selected =
+            selected_source_frames(frames, settings, crop_box, remembered);
         const int count = static_cast<int>(selected.size());
-        const Size trimmed = trimmed_source_size(selected, studio.crop_box);
-        const AtlasLayout layout = calculate_layout(count, trimmed, studio.settings);
-        const std::size_t chunks = make_chunks(selected, studio.settings).size();
-        const Size atlas = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed,
-                                                      studio.settings);
-        const Image& first = studio.frames.front()->image;
-        const CropBox crop = studio.crop_box.value_or(CropBox{0, 0, first.width(), first.height()});
+        const Size trimmed = trimmed_source_size(selected, crop_box, remembered);
+        const AtlasLayout layout = calculate_layout(count, trimmed, settings);
+        const std::size_t chunks = make_chunks(selected, settings).size();
+        const Size atlas =
+            calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, settings);
+        const Image& first = frames.front()->image;
+        const CropBox crop = crop_box.value_or(CropBox{0, 0, first.width(), first.height()});
 
         const long long unused = static_cast<long long>(layout.cols) * layout.rows - count;
         // Both tests divide the atlas width, the row test included.
@@ -60,7 +62,7 @@ EstimateTexts compute_estimate(const Studio& studio)
 
         EstimateTexts texts;
         texts.estimate = estimate_lines(count, chunks, layout, atlas.height, unused, crop);
-        if (studio.settings.script_type_var == "Manual UV") {
+        if (settings.script_type_var == "Manual UV") {
             texts.warning = MANUAL_UV_NOTE;
             texts.warning_style = WarningStyle::Muted;
         } else if (unused > 0 || uneven || (layout.rows == 1 && layout.cols > 8) ||
@@ -77,13 +79,13 @@ EstimateTexts compute_estimate(const Studio& studio)
     }
 }
 
-std::string info_label_text(const Studio& studio)
+std::string info_label_text(const FrameList& frames, int preview_index)
 {
-    if (studio.frames.empty())
+    if (frames.empty())
         return EMPTY_INFO_TEXT;
-    const std::string n = std::to_string(studio.frames.size());
-    const Image& first = studio.frames.front()->image;
-    return "Frames: " + n + "   Current frame: " + std::to_string(studio.preview_index + 1) +
+    const std::string n = std::to_string(frames.size());
+    const Image& first = frames.front()->image;
+    return "Frames: " + n + "   Current frame: " + std::to_string(preview_index + 1) +
            " / " + n + "   Size: " + std::to_string(first.width()) + " x " +
            std::to_string(first.height());
 }

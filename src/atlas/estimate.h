@@ -1,6 +1,11 @@
 #pragma once
 
-#include "studio/studio.h"
+#include "base/export_settings.h"
+#include "selection/crop_box.h"
+#include "selection/frame_results.h"
+#include "sources/source_frame.h"
+
+#include <optional>
 
 #include <string>
 
@@ -20,11 +25,13 @@ inline constexpr const char* ESTIMATE_PLACEHOLDER = "Open a GIF or video to calc
 inline constexpr const char* INVALID_SETTINGS_TEXT = "Choose valid settings.";
 inline constexpr const char* EMPTY_INFO_TEXT = "Frames: 0   Current frame: -   Size: -";
 
-// The estimate and warning for the studio's current source and settings. Requires loaded frames;
-// never throws (a failure gives valid = false with an empty warning).
-EstimateTexts compute_estimate(const Studio& studio);
+// The estimate and warning for the loaded `frames` under the settings and crop box; the
+// placeholder without frames. Never throws (a failure gives valid = false with an empty warning).
+EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& settings,
+                               const std::optional<CropBox>& crop_box,
+                               FrameResults* remembered = nullptr);
 
 // The frame info line: loaded frame count, preview position, first frame size.
-std::string info_label_text(const Studio& studio);
+std::string info_label_text(const FrameList& frames, int preview_index);
 
 } // namespace vantelle

@@ -3,8 +3,6 @@
 #include "imaging/image_ops.h"
 #include "base/parallel_for.h"
 #include "selection/crop_box.h"
-#include "selection/frame_selection.h"
-#include "sources/frame_memo.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"
 
@@ -70,17 +68,17 @@ std::pair<int, int> scored_grid(int count)
 
 } // namespace
 
-Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box)
+Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box,
+                         FrameResults* remembered)
 {
-    // Visible bounds are remembered per frame and crop box: every refresh of the estimate asks
-    // for them again, usually with nothing changed.
-    static FrameMemo<std::optional<Box>> memo;
     std::vector<Size> visible(selected.size());
     parallel_for(selected.size(), [&](std::size_t i) {
         const Image& image = selected[i]->image;
         const Box region = crop_region(image, crop_box);
+        const auto measure = [&] { return alpha_bounds(image, region); };
+        // Every refresh of the estimate asks again, usually with nothing changed.
         const std::optional<Box> bounds =
-            memo.get(selected[i], region, [&] { return alpha_bounds(image, region); });
+            remembered ? remembered->visible_bounds.get(selected[i], region, measure) : measure();
         visible[i] = bounds ? Size{bounds->width(), bounds->height()}
                             : Size{std::max(region.width(), 0), std::max(region.height(), 0)};
     });
@@ -122,18 +120,6 @@ AtlasLayout calculate_layout(int count, Size trimmed, const ExportSettings& sett
     const Size atlas = calculate_atlas_dimensions(cols, rows, trimmed, settings);
     return {atlas.width, cols, rows, std::max(1, atlas.width / cols),
             std::max(1, atlas.height / rows)};
-}
-
-Size trimmed_source_size(const Studio& studio)
-{
-    if (studio.frames.empty())
-        return {1, 1};
-    return trimmed_source_size(selected_source_frames(studio), studio.crop_box);
-}
-
-AtlasLayout calculate_layout(const Studio& studio, int count)
-{
-    return calculate_layout(count, trimmed_source_size(studio), studio.settings);
 }
 
 } // namespace vantelle

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "studio/studio.h"
+#include "base/export_settings.h"
+#include "selection/crop_box.h"
+#include "selection/frame_results.h"
+#include "sources/source_frame.h"
 
 #include <optional>
 
@@ -17,8 +20,10 @@ struct AtlasLayout {
 };
 
 // The largest visible width and, separately, height over `selected` cut by the crop box; each at
-// least 1. A fully transparent frame counts with its whole cropped size.
-Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box);
+// least 1. A fully transparent frame counts with its whole cropped size. Visible bounds are taken
+// from and kept in `remembered` when given.
+Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box,
+                         FrameResults* remembered = nullptr);
 
 // Atlas width and height for a cols x rows grid of cells shaped like `trimmed`.
 // Throws Error when size_var is not a whole number.
@@ -27,9 +32,5 @@ Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const ExportSe
 // Grid for `count` frames (0 counts as 1) with cells shaped like `trimmed`.
 // Throws Error when size_var or columns_var is not a whole number (or "Auto").
 AtlasLayout calculate_layout(int count, Size trimmed, const ExportSettings& settings);
-
-// The same, trimming the studio's current selection first.
-Size trimmed_source_size(const Studio& studio);
-AtlasLayout calculate_layout(const Studio& studio, int count);
 
 } // namespace vantelle

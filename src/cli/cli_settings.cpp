@@ -1,6 +1,6 @@
 #include "cli/cli_settings.h"
 
-#include "selection/crop_box.h"
+#include "studio/studio_operations.h"
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"

@@ -1,12 +1,12 @@
 #include "cli/commands.h"
 
-#include "atlas/estimate.h"
 #include "cli/json_text.h"
 #include "export/batch.h"
 #include "export/export.h"
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
-#include "sources/load_source.h"
+#include "studio/load_source.h"
+#include "studio/studio_operations.h"
 #include "base/path_text.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "export/batch.h"
 
 #include "export/export.h"
-#include "sources/load_source.h"
+#include "studio/load_source.h"
 #include "base/path_text.h"
 
 #include <exception>

@@ -4,7 +4,7 @@
 #include "atlas/layout_solver.h"
 #include "imaging/png_io.h"
 #include "scripts/script_writer.h"
-#include "selection/frame_selection.h"
+#include "studio/studio_operations.h"
 #include "base/error.h"
 #include "base/path_text.h"
 
@@ -57,7 +57,8 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
         on_progress(0, total);
 
     // Every chunk shares the trimmed size of the whole selection, so its cells keep one shape.
-    const Size trimmed = trimmed_source_size(selected, studio.crop_box);
+    const Size trimmed =
+        trimmed_source_size(selected, studio.crop_box, studio.frame_results.get());
     std::vector<std::string> atlas_names;
     std::vector<ChunkLayout> layouts;
     for (int i = 0; i < total; ++i) {

@@ -30,11 +30,4 @@ CropBox validate_crop_box(const CropBox& box, Size frame_size)
     return out;
 }
 
-void validate_crop_box(Studio& studio)
-{
-    if (studio.frames.empty() || !studio.crop_box)
-        return;
-    studio.crop_box = validate_crop_box(*studio.crop_box, studio.frames.front()->image.size());
-}
-
 } // namespace vantelle

@@ -3,7 +3,6 @@
 #include "imaging/image_ops.h"
 #include "base/parallel_for.h"
 #include "selection/crop_box.h"
-#include "sources/frame_memo.h"
 #include "base/lenient_parse.h"
 
 #include <algorithm>
@@ -13,28 +12,31 @@ namespace {
 
 constexpr int THUMBNAIL_SIDE = 64;
 
-// Thumbnails are remembered: in duplicate-removal mode every refresh of the estimate would
-// otherwise scale every frame of the range again.
-Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box)
+// Thumbnails are worth remembering: in duplicate-removal mode every refresh of the estimate
+// would otherwise scale every frame of the range again.
+Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box,
+                FrameResults* remembered)
 {
-    static FrameMemo<Image> memo;
-    return memo.get(frame, crop_region(frame->image, crop_box), [&] {
+    const auto make = [&] {
         return resize(apply_crop(frame->image, crop_box), THUMBNAIL_SIDE, THUMBNAIL_SIDE,
                       ResampleFilter::Bilinear);
-    });
+    };
+    if (!remembered)
+        return make();
+    return remembered->thumbnails.get(frame, crop_region(frame->image, crop_box), make);
 }
 
 } // namespace
 
 FrameList remove_duplicates(const FrameList& frames, double threshold,
-                            const std::optional<CropBox>& crop_box)
+                            const std::optional<CropBox>& crop_box, FrameResults* remembered)
 {
     if (frames.size() < 2)
         return frames;
     // Thumbnails do not depend on which frames are kept, so they are made in parallel up front.
     std::vector<Image> thumbnails(frames.size());
     parallel_for(frames.size(),
-                 [&](std::size_t i) { thumbnails[i] = thumbnail(frames[i], crop_box); });
+                 [&](std::size_t i) { thumbnails[i] = thumbnail(frames[i], crop_box, remembered); });
 
     FrameList kept{frames.front()};
     std::size_t reference = 0;
@@ -50,7 +52,7 @@ FrameList remove_duplicates(const FrameList& frames, double threshold,
 }
 
 FrameList selected_source_frames(const FrameList& frames, const ExportSettings& settings,
-                                 const std::optional<CropBox>& crop_box)
+                                 const std::optional<CropBox>& crop_box, FrameResults* remembered)
 {
     if (frames.empty())
         return {};
@@ -75,13 +77,9 @@ FrameList selected_source_frames(const FrameList& frames, const ExportSettings& 
         return kept;
     }
     if (settings.cull_mode_var == "Adaptive duplicate removal")
-        return remove_duplicates(range, safe_float(settings.dup_threshold_var, 1.5), crop_box);
+        return remove_duplicates(range, safe_float(settings.dup_threshold_var, 1.5), crop_box,
+                                 remembered);
     return range;
-}
-
-FrameList selected_source_frames(const Studio& studio)
-{
-    return selected_source_frames(studio.frames, studio.settings, studio.crop_box);
 }
 
 } // namespace vantelle

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "studio/studio.h"
+#include "base/export_settings.h"
+#include "selection/crop_box.h"
+#include "selection/frame_results.h"
+#include "sources/source_frame.h"
 
 #include <optional>
 
@@ -8,14 +11,15 @@ namespace vantelle {
 
 // The frames between start and end (either order, inclusive), thinned by the cull mode; the
 // same records, never copies. Empty without frames. Throws Error when start_var or end_var is
-// not a whole number.
+// not a whole number. Thumbnails are taken from and kept in `remembered` when given.
 FrameList selected_source_frames(const FrameList& frames, const ExportSettings& settings,
-                                 const std::optional<CropBox>& crop_box);
-FrameList selected_source_frames(const Studio& studio);
+                                 const std::optional<CropBox>& crop_box,
+                                 FrameResults* remembered = nullptr);
 
 // The first frame and every later frame whose cropped 64 x 64 thumbnail differs from the last
 // kept one by at least `threshold` (mean absolute RGB difference, 0 to 255).
 FrameList remove_duplicates(const FrameList& frames, double threshold,
-                            const std::optional<CropBox>& crop_box);
+                            const std::optional<CropBox>& crop_box,
+                            FrameResults* remembered = nullptr);
 
 } // namespace vantelle

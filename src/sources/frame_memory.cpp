@@ -22,17 +22,18 @@ std::size_t default_budget()
                : static_cast<std::size_t>(budget);
 }
 
-std::atomic<std::size_t>& budget_setting()
-{
-    static std::atomic<std::size_t> budget{default_budget()};
-    return budget;
-}
+// A budget set in place of the machine's own; 0 while none is set.
+std::atomic<std::size_t> budget_override{0};
 
 } // namespace
 
-std::size_t frame_memory_budget() { return budget_setting().load(); }
+std::size_t frame_memory_budget()
+{
+    const std::size_t set = budget_override.load();
+    return set != 0 ? set : default_budget();
+}
 
-void set_frame_memory_budget(std::size_t bytes) { budget_setting().store(bytes); }
+void set_frame_memory_budget(std::size_t bytes) { budget_override.store(bytes); }
 
 void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held)
 {

@@ -14,7 +14,8 @@ namespace vantelle {
 void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held);
 
 // Bytes of decoded frames one source may take: three quarters of the installed memory unless
-// set otherwise (tests set a small budget to reach the limit cheaply).
+// set otherwise (tests set a small budget to reach the limit cheaply); setting 0 goes back to the
+// machine's own.
 std::size_t frame_memory_budget();
 void set_frame_memory_budget(std::size_t bytes);
 

@@ -15,7 +15,6 @@ extern "C" {
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -53,11 +52,7 @@ std::string av_error_text(int code)
 
 // The program writes nothing to a console, and the libraries' warnings are not the user's
 // concern: whatever stops a load reaches the user as an Error.
-void silence_library_log()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
+void silence_library_log() { av_log_set_level(AV_LOG_QUIET); }
 
 // FFmpeg reads single pictures (PNG, JPEG, ...) as one-frame videos through its image demuxers;
 // here a picture is not a video, and sampling it would end in nothing or in a lone frame.

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "imaging/image.h"
-#include "sources/source_frame.h"
 #include "base/export_settings.h"
+#include "selection/crop_box.h"
+#include "selection/frame_results.h"
+#include "sources/source_frame.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 namespace vantelle {
-
-// The crop box: left, top, right, bottom in pixels of the first frame (right, bottom exclusive).
-using CropBox = Box;
 
 // The program's state: what the main window owns, minus on-screen pictures, timers and drags.
 struct Studio {
@@ -20,6 +19,9 @@ struct Studio {
     bool preview_running = false;
     std::optional<CropBox> crop_box;
     ExportSettings settings;
+    // What the estimate and export remember per frame of this source; every load starts afresh.
+    // Shared, so that a copy of the studio keeps using what the original has learnt.
+    std::shared_ptr<FrameResults> frame_results = std::make_shared<FrameResults>();
 };
 
 } // namespace vantelle

@@ -9,15 +9,21 @@ namespace vantelle {
 namespace {
 
 using testing_support::frame_from;
-using testing_support::loaded_studio;
+using testing_support::loaded_source;
+using testing_support::LoadedSource;
 using testing_support::solid_image;
 
-Studio studio_of(int count, int width, int height)
+LoadedSource source_of(int count, int width, int height)
 {
     FrameList frames;
     for (int i = 0; i < count; ++i)
         frames.push_back(frame_from(solid_image(width, height, {10, 20, 30, 255}), 100, i));
-    return loaded_studio(std::move(frames));
+    return loaded_source(std::move(frames));
+}
+
+EstimateTexts estimate_of(const LoadedSource& source)
+{
+    return compute_estimate(source.frames, source.settings, source.crop_box);
 }
 
 const char* const GRID_WARNING =
@@ -27,8 +33,8 @@ const char* const GRID_WARNING =
 
 TEST(ComputeEstimate, WritesTheSevenLinesForATypicalGif)
 {
-    const Studio studio = studio_of(24, 320, 240);
-    const EstimateTexts texts = compute_estimate(studio);
+    const LoadedSource source = source_of(24, 320, 240);
+    const EstimateTexts texts = estimate_of(source);
     EXPECT_TRUE(texts.valid);
     EXPECT_EQ(texts.estimate, "Selected after cull: 24 frames\n"
                               "Atlas count: 1\n"
@@ -39,7 +45,7 @@ TEST(ComputeEstimate, WritesTheSevenLinesForATypicalGif)
                               "Crop box: L0 T0 R320 B240");
     EXPECT_EQ(texts.warning, GRID_WARNING);
     EXPECT_EQ(texts.warning_style, WarningStyle::Warning);
-    EXPECT_EQ(info_label_text(studio), "Frames: 24   Current frame: 1 / 24   Size: 320 x 240");
+    EXPECT_EQ(info_label_text(source.frames, 0), "Frames: 24   Current frame: 1 / 24   Size: 320 x 240");
 }
 
 TEST(ComputeEstimate, WarnsAboutGridsThatDoNotSuitTextureAnimation)
@@ -53,10 +59,10 @@ TEST(ComputeEstimate, WarnsAboutGridsThatDoNotSuitTextureAnimation)
     };
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message() << r.frames << " frames, columns " << r.columns);
-        Studio studio = studio_of(r.frames, 16, 16);
-        studio.settings.columns_var = r.columns;
-        studio.settings.script_type_var = r.type;
-        const EstimateTexts texts = compute_estimate(studio);
+        LoadedSource source = source_of(r.frames, 16, 16);
+        source.settings.columns_var = r.columns;
+        source.settings.script_type_var = r.type;
+        const EstimateTexts texts = estimate_of(source);
         EXPECT_EQ(texts.warning, r.warned ? GRID_WARNING : "");
         EXPECT_EQ(texts.warning_style, r.warned ? WarningStyle::Warning : WarningStyle::Muted);
     }
@@ -64,9 +70,9 @@ TEST(ComputeEstimate, WarnsAboutGridsThatDoNotSuitTextureAnimation)
 
 TEST(ComputeEstimate, ShowsTheManualUvNoteMutedWhateverTheGrid)
 {
-    Studio studio = studio_of(5, 16, 16);
-    studio.settings.script_type_var = "Manual UV";
-    const EstimateTexts texts = compute_estimate(studio);
+    LoadedSource source = source_of(5, 16, 16);
+    source.settings.script_type_var = "Manual UV";
+    const EstimateTexts texts = estimate_of(source);
     EXPECT_EQ(texts.warning_style, WarningStyle::Muted);
     EXPECT_EQ(texts.warning,
               "Manual UV mode is enabled.\nThis export will use llSetLinkPrimitiveParamsFast "
@@ -77,18 +83,18 @@ TEST(ComputeEstimate, ShowsTheManualUvNoteMutedWhateverTheGrid)
 
 TEST(ComputeEstimate, CountsAtlasesOfASplitButLaysOutEveryFrameAsOne)
 {
-    Studio studio = studio_of(100, 16, 16);
-    studio.settings.split_var = true;
-    const EstimateTexts texts = compute_estimate(studio);
+    LoadedSource source = source_of(100, 16, 16);
+    source.settings.split_var = true;
+    const EstimateTexts texts = estimate_of(source);
     EXPECT_NE(texts.estimate.find("Atlas count: 2\n"), std::string::npos) << texts.estimate;
     EXPECT_NE(texts.estimate.find("Grid: 10 columns x 10 rows\n"), std::string::npos);
 }
 
 TEST(ComputeEstimate, ReportsInvalidSettingsWithoutThrowing)
 {
-    Studio studio = studio_of(3, 16, 16);
-    studio.settings.start_var = "first";
-    const EstimateTexts texts = compute_estimate(studio);
+    LoadedSource source = source_of(3, 16, 16);
+    source.settings.start_var = "first";
+    const EstimateTexts texts = estimate_of(source);
     EXPECT_FALSE(texts.valid);
     EXPECT_EQ(texts.estimate, "Choose valid settings.");
     EXPECT_EQ(texts.warning, "");
@@ -96,10 +102,8 @@ TEST(ComputeEstimate, ReportsInvalidSettingsWithoutThrowing)
 
 TEST(InfoLabelText, FollowsThePreviewAndShowsDashesWithoutASource)
 {
-    EXPECT_EQ(info_label_text(Studio{}), "Frames: 0   Current frame: -   Size: -");
-    Studio studio = studio_of(3, 40, 30);
-    studio.preview_index = 2;
-    EXPECT_EQ(info_label_text(studio), "Frames: 3   Current frame: 3 / 3   Size: 40 x 30");
+    EXPECT_EQ(info_label_text({}, 0), "Frames: 0   Current frame: -   Size: -");
+    EXPECT_EQ(info_label_text(source_of(3, 40, 30).frames, 2), "Frames: 3   Current frame: 3 / 3   Size: 40 x 30");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "export/batch.h"
 #include "imaging/png_io.h"
 #include "base/error.h"
-#include "support/frames.h"
+#include "support/studio_fixtures.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 

@@ -11,7 +11,8 @@ namespace vantelle {
 namespace {
 
 using testing_support::frame_from;
-using testing_support::loaded_studio;
+using testing_support::loaded_source;
+using testing_support::LoadedSource;
 using testing_support::solid_image;
 
 // Frames of one grey level each, so every frame is told apart by its pixels and its index.
@@ -23,6 +24,11 @@ FrameList grey_ramp(int count, int step = 1)
         frames.push_back(frame_from(solid_image(8, 8, {level, level, level, 255}), 100, i));
     }
     return frames;
+}
+
+FrameList selected(const LoadedSource& source)
+{
+    return selected_source_frames(source.frames, source.settings, source.crop_box);
 }
 
 std::vector<int> indices(const FrameList& frames)
@@ -55,25 +61,25 @@ TEST(SelectedSourceFrames, TakesTheRangeThenCulls)
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message() << r.start << ".." << r.end << " " << r.mode << " "
                                         << r.every);
-        Studio studio = loaded_studio(grey_ramp(10));
-        studio.settings.start_var = r.start;
-        studio.settings.end_var = r.end;
-        studio.settings.cull_mode_var = r.mode;
-        studio.settings.cull_every_var = r.every;
-        const FrameList selected = selected_source_frames(studio);
-        EXPECT_EQ(indices(selected), r.expected);
-        for (const FramePtr& f : selected)
-            EXPECT_EQ(f, studio.frames[static_cast<std::size_t>(f->original_index)])
+        LoadedSource source = loaded_source(grey_ramp(10));
+        source.settings.start_var = r.start;
+        source.settings.end_var = r.end;
+        source.settings.cull_mode_var = r.mode;
+        source.settings.cull_every_var = r.every;
+        const FrameList kept = selected(source);
+        EXPECT_EQ(indices(kept), r.expected);
+        for (const FramePtr& f : kept)
+            EXPECT_EQ(f, source.frames[static_cast<std::size_t>(f->original_index)])
                 << "the selection shares the records";
     }
 }
 
 TEST(SelectedSourceFrames, IsEmptyWithoutFramesAndFailsOnBadRangeText)
 {
-    EXPECT_TRUE(selected_source_frames(Studio{}).empty());
-    Studio studio = loaded_studio(grey_ramp(3));
-    studio.settings.end_var = "2.0";
-    EXPECT_THROW(selected_source_frames(studio), Error);
+    EXPECT_TRUE(selected(LoadedSource{}).empty());
+    LoadedSource source = loaded_source(grey_ramp(3));
+    source.settings.end_var = "2.0";
+    EXPECT_THROW(selected(source), Error);
 }
 
 TEST(RemoveDuplicates, ComparesWithTheLastKeptFrame)
@@ -85,10 +91,10 @@ TEST(RemoveDuplicates, ComparesWithTheLastKeptFrame)
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.threshold);
-        Studio studio = loaded_studio(grey_ramp(7));
-        studio.settings.cull_mode_var = "Adaptive duplicate removal";
-        studio.settings.dup_threshold_var = r.threshold;
-        EXPECT_EQ(indices(selected_source_frames(studio)), r.expected);
+        LoadedSource source = loaded_source(grey_ramp(7));
+        source.settings.cull_mode_var = "Adaptive duplicate removal";
+        source.settings.dup_threshold_var = r.threshold;
+        EXPECT_EQ(indices(selected(source)), r.expected);
     }
 }
 
@@ -118,9 +124,6 @@ TEST(ValidateCropBox, ClampsIntoTheFrameInOrder)
                                         << "," << r.in.bottom);
         EXPECT_EQ(validate_crop_box(r.in, r.frame), r.out);
     }
-    Studio empty;
-    validate_crop_box(empty);
-    EXPECT_FALSE(empty.crop_box.has_value());
 }
 
 TEST(ApplyCrop, CopiesTheBoxAndFillsOutsideWithTransparency)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "base/export_settings.h"
+#include "selection/crop_box.h"
 #include "sources/source_frame.h"
-#include "studio/studio.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace vantelle::testing_support {
@@ -13,17 +16,22 @@ inline FramePtr frame_from(Image image, int duration_ms = 100, int index = 0)
     return std::make_shared<const SourceFrame>(SourceFrame{std::move(image), duration_ms, index});
 }
 
-// A studio as a successful load leaves it: the frames, the whole first frame as crop box and the
-// full range selected.
-inline Studio loaded_studio(FrameList frames)
+// What a successful load leaves for the core's functions to read: the frames, the whole first
+// frame as crop box and the full range selected.
+struct LoadedSource {
+    FrameList frames;
+    ExportSettings settings;
+    std::optional<CropBox> crop_box;
+};
+
+inline LoadedSource loaded_source(FrameList frames)
 {
-    Studio studio;
-    studio.source_path = "clip.gif";
+    LoadedSource source;
     const Image& first = frames.front()->image;
-    studio.crop_box = CropBox{0, 0, first.width(), first.height()};
-    studio.settings.end_var = std::to_string(frames.size() - 1);
-    studio.frames = std::move(frames);
-    return studio;
+    source.crop_box = CropBox{0, 0, first.width(), first.height()};
+    source.settings.end_var = std::to_string(frames.size() - 1);
+    source.frames = std::move(frames);
+    return source;
 }
 
 } // namespace vantelle::testing_support

@@ -1,4 +1,4 @@
-#include "sources/load_source.h"
+#include "studio/load_source.h"
 
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
@@ -23,11 +23,22 @@ bool is_gif_path(const std::filesystem::path& path)
     return extension == ".gif";
 }
 
+namespace {
+
+// What was remembered about the old frames goes with them.
+void drop_source_frames(Studio& studio)
+{
+    studio.frames.clear();
+    studio.frame_results = std::make_shared<FrameResults>();
+}
+
+} // namespace
+
 void load_gif(Studio& studio, const std::filesystem::path& path)
 {
     studio.preview_running = false;
     studio.source_path = path;
-    studio.frames.clear();
+    drop_source_frames(studio);
     decode_gif(path, studio.frames);
     after_load_source(studio);
 }
@@ -39,7 +50,7 @@ void load_video(Studio& studio, const std::filesystem::path& path)
                     "build_windows_exe.bat from the v7 package.");
     studio.preview_running = false;
     studio.source_path = path;
-    studio.frames.clear();
+    drop_source_frames(studio);
     const double rate = safe_float(studio.settings.video_sample_fps_var, 10.0);
     const double clamped = std::isnan(rate) ? 1.0 : std::max(1.0, rate);
     const int duration_ms = static_cast<int>(1000.0 / clamped);

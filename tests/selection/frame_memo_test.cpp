@@ -1,4 +1,4 @@
-#include "sources/frame_memo.h"
+#include "selection/frame_memo.h"
 
 #include "support/frames.h"
 

@@ -1,4 +1,4 @@
-#include "sources/load_source.h"
+#include "studio/load_source.h"
 
 #include "sources/video_loader.h"
 #include "base/error.h"
@@ -77,9 +77,13 @@ TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
     Studio studio;
     load_any_source(studio, sample_gif());
     studio.settings.fps_var = "7";
+    const std::shared_ptr<FrameResults> old_results = studio.frame_results;
     EXPECT_THROW(load_any_source(studio, broken), Error);
     EXPECT_EQ(studio.source_path, broken);
     EXPECT_TRUE(studio.frames.empty());
+    // What was remembered of the old frames went with them.
+    EXPECT_NE(studio.frame_results, old_results);
+    ASSERT_NE(studio.frame_results, nullptr);
     EXPECT_EQ(studio.settings.end_var, "11");
     EXPECT_EQ(studio.settings.fps_var, "7");
     EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));

@@ -11,7 +11,7 @@ namespace vantelle {
 // Whether the file is read as a GIF: its last extension, in any letter case, is ".gif".
 bool is_gif_path(const std::filesystem::path& path);
 
-// Stops playback, drops the current source and decodes the GIF into studio.frames, then
+// Stops playback, drops the current source with what was remembered of it, decodes the GIF into studio.frames, then
 // finishes the load. Throws Error on failure; the frames decoded before it stay.
 void load_gif(Studio& studio, const std::filesystem::path& path);
 

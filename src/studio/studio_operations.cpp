@@ -1,0 +1,44 @@
+#include "studio/studio_operations.h"
+
+#include "selection/frame_selection.h"
+
+namespace vantelle {
+
+FrameList selected_source_frames(const Studio& studio)
+{
+    return selected_source_frames(studio.frames, studio.settings, studio.crop_box,
+                                  studio.frame_results.get());
+}
+
+void validate_crop_box(Studio& studio)
+{
+    if (studio.frames.empty() || !studio.crop_box)
+        return;
+    studio.crop_box = validate_crop_box(*studio.crop_box, studio.frames.front()->image.size());
+}
+
+Size trimmed_source_size(const Studio& studio)
+{
+    if (studio.frames.empty())
+        return {1, 1};
+    return trimmed_source_size(selected_source_frames(studio), studio.crop_box,
+                               studio.frame_results.get());
+}
+
+AtlasLayout calculate_layout(const Studio& studio, int count)
+{
+    return calculate_layout(count, trimmed_source_size(studio), studio.settings);
+}
+
+EstimateTexts compute_estimate(const Studio& studio)
+{
+    return compute_estimate(studio.frames, studio.settings, studio.crop_box,
+                            studio.frame_results.get());
+}
+
+std::string info_label_text(const Studio& studio)
+{
+    return info_label_text(studio.frames, studio.preview_index);
+}
+
+} // namespace vantelle

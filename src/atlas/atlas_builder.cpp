@@ -70,9 +70,9 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
 BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSettings& settings,
                        const std::optional<CropBox>& crop_box)
 {
-    const AtlasLayout layout =
-        calculate_layout(static_cast<int>(chunk.size()), trimmed, settings);
-    const Size size = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, settings);
+    const LayoutSettings read = read_layout_settings(settings);
+    const AtlasLayout layout = calculate_layout(static_cast<int>(chunk.size()), trimmed, read);
+    const Size size = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read.atlas_size);
     BuiltAtlas atlas{Image(size.width, size.height), layout.cols, layout.rows};
     // Cells never overlap, so frames are prepared and placed on separate threads; placing a cell
     // on the still transparent atlas copies it exactly, whatever the order.

@@ -48,10 +48,11 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
             selected_source_frames(frames, settings, crop_box, remembered);
         const int count = static_cast<int>(selected.size());
         const Size trimmed = trimmed_source_size(selected, crop_box, remembered);
-        const AtlasLayout layout = calculate_layout(count, trimmed, settings);
+        const LayoutSettings read = read_layout_settings(settings);
+        const AtlasLayout layout = calculate_layout(count, trimmed, read);
         const std::size_t chunks = make_chunks(selected, settings).size();
         const Size atlas =
-            calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, settings);
+            calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read.atlas_size);
         const Image& first = frames.front()->image;
         const CropBox crop = crop_box.value_or(CropBox{0, 0, first.width(), first.height()});
 
@@ -62,7 +63,7 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
 
         EstimateTexts texts;
         texts.estimate = estimate_lines(count, chunks, layout, atlas.height, unused, crop);
-        if (settings.script_type_var == "Manual UV") {
+        if (read.script_type == ScriptType::ManualUv) {
             texts.warning = MANUAL_UV_NOTE;
             texts.warning_style = WarningStyle::Muted;
         } else if (unused > 0 || uneven || (layout.rows == 1 && layout.cols > 8) ||

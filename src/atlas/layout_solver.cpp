@@ -3,13 +3,10 @@
 #include "imaging/image_ops.h"
 #include "base/parallel_for.h"
 #include "selection/crop_box.h"
-#include "base/error.h"
-#include "base/lenient_parse.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -18,14 +15,6 @@ namespace {
 
 // Nearest integer, halves to the even one.
 long long round_half_even(double value) { return std::llrint(value); }
-
-int atlas_size_setting(const ExportSettings& settings)
-{
-    const long long size = parse_strict_int(settings.size_var, "Atlas size");
-    if (size < 1 || size > 65536)
-        throw Error("Atlas size must be between 1 and 65536: \"" + settings.size_var + "\"");
-    return static_cast<int>(size);
-}
 
 // Divisor pair closest to a square: no empty cell, laid wider than tall.
 std::pair<int, int> exact_divisor_grid(int count)
@@ -90,9 +79,22 @@ Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>
     return result;
 }
 
+LayoutSettings read_layout_settings(const ExportSettings& settings)
+{
+    LayoutSettings read;
+    read.atlas_size = read_atlas_size(settings);
+    read.columns = read_columns(settings);
+    read.script_type = read_script_type(settings);
+    return read;
+}
+
 Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const ExportSettings& settings)
 {
-    const int atlas_width = atlas_size_setting(settings);
+    return calculate_atlas_dimensions(cols, rows, trimmed, read_atlas_size(settings));
+}
+
+Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, int atlas_width)
+{
     const double ratio =
         std::max(0.001, static_cast<double>(trimmed.width) / std::max(1, trimmed.height));
     const int cell_w = std::max(1, atlas_width / std::max(1, cols));
@@ -105,19 +107,22 @@ Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const ExportSe
 
 AtlasLayout calculate_layout(int count, Size trimmed, const ExportSettings& settings)
 {
+    return calculate_layout(count, trimmed, read_layout_settings(settings));
+}
+
+AtlasLayout calculate_layout(int count, Size trimmed, const LayoutSettings& settings)
+{
     count = std::max(1, count);
-    atlas_size_setting(settings);  // a bad size fails before any search
     int cols = 0, rows = 0;
-    if (settings.columns_var == "Auto") {
-        std::tie(cols, rows) = settings.script_type_var == "llSetTextureAnim"
+    if (settings.columns) {
+        cols = *settings.columns;
+        rows = std::max(1, (count + cols - 1) / cols);
+    } else {
+        std::tie(cols, rows) = settings.script_type == ScriptType::TextureAnim
                                    ? exact_divisor_grid(count)
                                    : scored_grid(count);
-    } else {
-        const long long fixed = parse_strict_int(settings.columns_var, "Columns");
-        cols = static_cast<int>(std::clamp<long long>(fixed, 1, std::numeric_limits<int>::max()));
-        rows = std::max(1, (count + cols - 1) / cols);
     }
-    const Size atlas = calculate_atlas_dimensions(cols, rows, trimmed, settings);
+    const Size atlas = calculate_atlas_dimensions(cols, rows, trimmed, settings.atlas_size);
     return {atlas.width, cols, rows, std::max(1, atlas.width / cols),
             std::max(1, atlas.height / rows)};
 }

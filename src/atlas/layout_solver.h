@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/export_settings.h"
+#include "base/setting_choices.h"
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
 #include "sources/source_frame.h"
@@ -25,12 +26,25 @@ struct AtlasLayout {
 Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box,
                          FrameResults* remembered = nullptr);
 
-// Atlas width and height for a cols x rows grid of cells shaped like `trimmed`.
-// Throws Error when size_var is not a whole number.
+// The settings a layout depends on, read once for all the steps of one layout.
+struct LayoutSettings {
+    int atlas_size = 1024;
+    std::optional<int> columns;  // no value: "Auto"
+    ScriptType script_type = ScriptType::TextureAnim;
+};
+
+// Throws Error when size_var is not a whole number from 1 to 65536, or columns_var is neither
+// "Auto" nor a whole number, in that order.
+LayoutSettings read_layout_settings(const ExportSettings& settings);
+
+// Atlas width and height for a cols x rows grid of cells shaped like `trimmed`. The form on
+// the settings throws Error when size_var is not a whole number from 1 to 65536.
+Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, int atlas_size);
 Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const ExportSettings& settings);
 
-// Grid for `count` frames (0 counts as 1) with cells shaped like `trimmed`.
-// Throws Error when size_var or columns_var is not a whole number (or "Auto").
+// Grid for `count` frames (0 counts as 1) with cells shaped like `trimmed`. The form on the
+// settings throws as read_layout_settings does.
+AtlasLayout calculate_layout(int count, Size trimmed, const LayoutSettings& settings);
 AtlasLayout calculate_layout(int count, Size trimmed, const ExportSettings& settings);
 
 } // namespace vantelle

@@ -12,15 +12,22 @@ inline constexpr std::string_view SECOND_LIFE_DISCLAIMER =
     "tool and is not affiliated with or endorsed by Linden Research, Inc.";
 
 inline constexpr std::array<int, 3> SUPPORTED_ATLAS_SIZES = {512, 1024, 2048};
+inline constexpr std::string_view AUTO_COLUMNS = "Auto";
 // "Auto" first; 7, 9, 11 and the numbers between the larger steps are deliberately absent.
 inline constexpr std::array<std::string_view, 14> SUPPORTED_COLUMNS = {
-    "Auto", "1", "2", "3", "4", "5", "6", "8", "10", "12", "16", "20", "24", "32"};
+    AUTO_COLUMNS, "1", "2", "3", "4", "5", "6", "8", "10", "12", "16", "20", "24", "32"};
 
-inline constexpr std::array<std::string_view, 3> CULL_MODES = {
-    "None", "Keep every X frame", "Adaptive duplicate removal"};
+inline constexpr std::string_view CULL_NONE = "None";
+inline constexpr std::string_view CULL_KEEP_EVERY_X = "Keep every X frame";
+inline constexpr std::string_view CULL_REMOVE_DUPLICATES = "Adaptive duplicate removal";
+inline constexpr std::array<std::string_view, 3> CULL_MODES = {CULL_NONE, CULL_KEEP_EVERY_X,
+                                                               CULL_REMOVE_DUPLICATES};
 inline constexpr std::array<std::string_view, 7> SL_FACES = {"ALL_SIDES", "0", "1", "2",
                                                              "3",         "4", "5"};
-inline constexpr std::array<std::string_view, 2> SCRIPT_TYPES = {"llSetTextureAnim", "Manual UV"};
+inline constexpr std::string_view SCRIPT_TYPE_TEXTURE_ANIM = "llSetTextureAnim";
+inline constexpr std::string_view SCRIPT_TYPE_MANUAL_UV = "Manual UV";
+inline constexpr std::array<std::string_view, 2> SCRIPT_TYPES = {SCRIPT_TYPE_TEXTURE_ANIM,
+                                                                 SCRIPT_TYPE_MANUAL_UV};
 
 // A video load stops after this many frames.
 inline constexpr int MAX_VIDEO_FRAMES = 500;

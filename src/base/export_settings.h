@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/constants.h"
+
 #include <string>
 
 namespace vantelle {
@@ -10,11 +12,11 @@ struct ExportSettings {
     std::string start_var = "0";
     std::string end_var = "0";
     std::string size_var = "1024";
-    std::string columns_var = "Auto";
+    std::string columns_var{AUTO_COLUMNS};
     std::string fps_var = "10";
     std::string face_var = "ALL_SIDES";
-    std::string script_type_var = "llSetTextureAnim";
-    std::string cull_mode_var = "None";
+    std::string script_type_var{SCRIPT_TYPE_TEXTURE_ANIM};
+    std::string cull_mode_var{CULL_NONE};
     std::string cull_every_var = "2";
     std::string dup_threshold_var = "1.5";
     bool script_basic_var = true;

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
+#include "base/setting_choices.h"
 
 #include <cmath>
 #include <fstream>
@@ -60,7 +61,7 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
                                        const std::vector<ChunkLayout>& layouts,
                                        const ExportSettings& settings)
 {
-    const bool manual_uv = settings.script_type_var == "Manual UV";
+    const bool manual_uv = read_script_type(settings) == ScriptType::ManualUv;
     const std::string prefix = stem + (manual_uv ? "_manual_uv_" : "_");
     const auto single = manual_uv ? make_manual_uv_script : make_script;
 

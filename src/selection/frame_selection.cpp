@@ -4,6 +4,7 @@
 #include "base/parallel_for.h"
 #include "selection/crop_box.h"
 #include "base/lenient_parse.h"
+#include "base/setting_choices.h"
 
 #include <algorithm>
 
@@ -67,7 +68,8 @@ FrameList selected_source_frames(const FrameList& frames, const ExportSettings& 
     for (long long i = first; i <= end; ++i)
         range.push_back(frames[static_cast<std::size_t>(i)]);
 
-    if (settings.cull_mode_var == "Keep every X frame") {
+    const CullMode cull = read_cull_mode(settings);
+    if (cull == CullMode::KeepEveryX) {
         // Capped at the range length so the index cannot overflow; the first frame is always kept.
         const std::size_t step = static_cast<std::size_t>(std::clamp<long long>(
             safe_int(settings.cull_every_var, 1), 1, static_cast<long long>(range.size())));
@@ -76,7 +78,7 @@ FrameList selected_source_frames(const FrameList& frames, const ExportSettings& 
             kept.push_back(range[i]);
         return kept;
     }
-    if (settings.cull_mode_var == "Adaptive duplicate removal")
+    if (cull == CullMode::RemoveDuplicates)
         return remove_duplicates(range, safe_float(settings.dup_threshold_var, 1.5), crop_box,
                                  remembered);
     return range;

@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/platform_niceties.h"
+#include "app/qt_helpers.h"
 #include "app/resource_path.h"
 #include "app/theme.h"
 #include "studio/studio_operations.h"
 #include "base/constants.h"
-#include "base/path_text.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,16 +19,11 @@ namespace vantelle {
 
 namespace {
 
-QString qt_text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString resource_file(const std::string& name)
 {
     const std::filesystem::path path = resource_path(name);
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error) ? qt_text(path_to_utf8(path)) : QString();
+    return std::filesystem::is_regular_file(path, error) ? qt_path(path) : QString();
 }
 
 } // namespace
@@ -122,8 +117,8 @@ void Vantelle::update_estimate()
         warning_label->setText(QString());
         return;
     }
-    estimate_label->setText(QString::fromStdString(texts.estimate));
-    warning_label->setText(QString::fromStdString(texts.warning));
+    estimate_label->setText(qt_text(texts.estimate));
+    warning_label->setText(qt_text(texts.warning));
     set_named_style(warning_label,
                     texts.warning_style == WarningStyle::Muted ? "Muted.TLabel" : "Warning.TLabel");
     update_info_label();
@@ -131,7 +126,7 @@ void Vantelle::update_estimate()
 
 void Vantelle::update_info_label()
 {
-    info_label->setText(QString::fromStdString(info_label_text(studio_)));
+    info_label->setText(qt_text(info_label_text(studio_)));
 }
 
 bool Vantelle::eventFilter(QObject* watched, QEvent* event)

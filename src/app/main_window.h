@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/rounded_button.h"
-#include "app/settings_variable.h"
 #include "studio/studio.h"
 
 #include <QIcon>
@@ -10,8 +9,10 @@
 #include <QStringList>
 
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -35,7 +36,16 @@ public:
     bool started() const { return started_; }
 
     const Studio& studio() const { return studio_; }
-    SettingsVariables& settings_variables() { return *variables_; }
+
+    using TextSetting = std::string ExportSettings::*;
+    using BoolSetting = bool ExportSettings::*;
+    // Writes a setting as a step of the program does: its control shows the new value, and a
+    // write to one of the observed settings schedules a refresh, also when nothing changed.
+    void set_setting(TextSetting setting, const QString& text);
+    void set_setting(BoolSetting setting, bool on);
+    // Makes every control show its setting as the studio holds it now, announcing nothing.
+    void sync_controls();
+
     // How many times refresh_outputs has run; each trigger runs it once at idle time.
     int refresh_runs() const { return refresh_runs_; }
 
@@ -95,21 +105,24 @@ private:
     RoundedButton* _rounded_button(QWidget* master, const QString& text,
                                    RoundedButton::Command command = {}, bool accent = false,
                                    int width = 0);
-    int _combo(QGridLayout* grid, int row, const QString& label, TextVariable& var,
+    int _combo(QGridLayout* grid, int row, const QString& label, TextSetting setting,
                const QStringList& values);
-    int _spin(QGridLayout* grid, int row, const QString& label, TextVariable& var, int low,
+    int _spin(QGridLayout* grid, int row, const QString& label, TextSetting setting, int low,
               int high);
-    PrettyCheckBox* _pretty_checkbox(QWidget* parent, const QString& text, BoolVariable& variable,
+    PrettyCheckBox* _pretty_checkbox(QWidget* parent, const QString& text, BoolSetting setting,
                                      std::function<void()> command = {});
+    // What follows every write of a text setting, by the user or the program.
+    void _setting_written(TextSetting setting);
 
     // Loading and showing.
-    void after_load_source();
+    void _show_loaded_source();
     void show_preview_frame();
     void show_progress(int done, int total);
     void schedule_refresh();
 
     Studio studio_;
-    std::unique_ptr<SettingsVariables> variables_;
+    // One step per control that makes it show its setting; sync_controls runs them all.
+    std::vector<std::function<void()>> control_syncs_;
     std::optional<QIcon> _window_icon_image;
     bool started_ = false;
     int refresh_runs_ = 0;

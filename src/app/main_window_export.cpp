@@ -1,7 +1,7 @@
 #include "app/main_window.h"
+#include "app/qt_helpers.h"
 #include "export/batch.h"
 #include "export/export.h"
-#include "base/path_text.h"
 
 #include <QFileDialog>
 #include <QProgressBar>
@@ -36,7 +36,7 @@ void Vantelle::export_assets()
     if (folder.isEmpty())
         return;
     try {
-        export_to(studio_, path_from_utf8(folder.toStdString()), export_stem(*studio_.source_path),
+        export_to(studio_, path_from_qt(folder), export_stem(*studio_.source_path),
                   [this](int done, int total) { show_progress(done, total); });
     } catch (const std::exception& e) {
         show_message(MessageKind::Critical, "Export failed:\n" + QString::fromUtf8(e.what()));
@@ -55,18 +55,18 @@ void Vantelle::batch_process()
         return;
     std::vector<std::filesystem::path> gifs;
     for (const QString& file : chosen)
-        gifs.push_back(path_from_utf8(file.toStdString()));
+        gifs.push_back(path_from_qt(file));
     const std::optional<std::filesystem::path> previous = studio_.source_path;
     BatchHooks hooks;
-    hooks.on_loaded = [this] { after_load_source(); };
+    hooks.on_loaded = [this] { _show_loaded_source(); };
     hooks.on_progress = [this](int done, int total) { show_progress(done, total); };
     const std::vector<std::string> failures =
-        vantelle::batch_process(studio_, gifs, path_from_utf8(folder.toStdString()), hooks);
+        vantelle::batch_process(studio_, gifs, path_from_qt(folder), hooks);
     std::error_code error;
     if (previous && std::filesystem::exists(*previous, error))
         load_source(*previous);
     show_message(failures.empty() ? MessageKind::Information : MessageKind::Warning,
-                 QString::fromStdString(batch_summary(failures)));
+                 qt_text(batch_summary(failures)));
 }
 
 // Only the bar is redrawn, at once: the export runs on this thread and user input has to wait

@@ -1,7 +1,8 @@
 #include "app/link_label.h"
 #include "app/main_area.h"
 #include "app/main_window.h"
-#include "app/preview_canvas.h"
+#include "app/qt_helpers.h"
+#include "preview/preview_canvas.h"
 #include "app/resource_path.h"
 #include "app/theme.h"
 #include "app/wrapped_label.h"
@@ -9,7 +10,6 @@
 #include "imaging/image_ops.h"
 #include "base/constants.h"
 #include "base/maker.h"
-#include "base/path_text.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -48,27 +48,12 @@ QLabel* themed_label(QWidget* parent, const QString& text, const char* style)
 // or unreadable icon gives a null pixmap and the title stands alone.
 QPixmap title_icon()
 {
-    QImage icon(QString::fromStdString(path_to_utf8(resource_path("app_icon.png"))));
+    const QImage icon(qt_path(resource_path("app_icon.png")));
     if (icon.isNull())
         return {};
-    icon = icon.convertToFormat(QImage::Format_RGBA8888);
-    Image rgba(icon.width(), icon.height());
-    for (int y = 0; y < icon.height(); ++y)
-        std::copy_n(icon.constScanLine(y), std::size_t(icon.width()) * 4, rgba.row(y));
-    const Image small =
-        shrink_to_fit(rgba, TITLE_ICON_SIDE, TITLE_ICON_SIDE, ResampleFilter::Lanczos);
-    QImage shown(small.width(), small.height(), QImage::Format_RGBA8888);
-    for (int y = 0; y < small.height(); ++y)
-        std::copy_n(small.row(y), std::size_t(small.width()) * 4, shown.scanLine(y));
-    return QPixmap::fromImage(shown);
-}
-
-// Rows of a card or panel grid, each between two fixed gaps: grid row 3r + 1 holds the
-// content of row r, rows 3r and 3r + 2 its padding above and below, as tall as asked.
-void pad_row(QGridLayout* grid, int row, int above, int below)
-{
-    grid->setRowMinimumHeight(3 * row, above);
-    grid->setRowMinimumHeight(3 * row + 2, below);
+    const Image small = shrink_to_fit(image_from_qimage(icon), TITLE_ICON_SIDE, TITLE_ICON_SIDE,
+                                      ResampleFilter::Lanczos);
+    return QPixmap::fromImage(to_qimage(small));
 }
 
 } // namespace
@@ -107,7 +92,7 @@ QWidget* Vantelle::_build_title_bar()
         layout->addWidget(picture);
         layout->addSpacing(10);
     }
-    layout->addWidget(themed_label(bar, QString::fromUtf8(APP_TITLE.data(), APP_TITLE.size()),
+    layout->addWidget(themed_label(bar, qt_text(APP_TITLE),
                                    "Title.TLabel"));
     return bar;
 }
@@ -205,10 +190,9 @@ QWidget* Vantelle::_build_bottom_bar(QWidget* card)
     };
     const auto add_separator = [&] { row->addWidget(themed_label(links, LINK_SEPARATOR,
                                                                  "Footer.TLabel")); };
-    add_link(QString::fromUtf8(MAKER_CREDIT_LINE.data(), MAKER_CREDIT_LINE.size()), [] {
+    add_link(qt_text(MAKER_CREDIT_LINE), [] {
         // Whether a browser opened is not looked at.
-        QDesktopServices::openUrl(
-            QUrl(QString::fromUtf8(MAKER_WEBSITE.data(), MAKER_WEBSITE.size())));
+        QDesktopServices::openUrl(QUrl(qt_text(MAKER_WEBSITE)));
     });
     // The three text windows arrive with the menus; the links are in place already.
     add_separator();

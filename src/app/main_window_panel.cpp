@@ -1,5 +1,6 @@
 #include "app/checkbox.h"
 #include "app/main_window.h"
+#include "app/qt_helpers.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
 #include "base/constants.h"
@@ -9,11 +10,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <iterator>
 
 namespace vantelle {
 
@@ -52,6 +55,16 @@ public:
     QSize minimumSizeHint() const override { return {0, QFrame::minimumSizeHint().height()}; }
 };
 
+// The eleven text settings whose every write schedules a refresh; the video sampling rate,
+// which no control shows, is not among them.
+constexpr Vantelle::TextSetting OBSERVED_SETTINGS[] = {
+    &ExportSettings::start_var,         &ExportSettings::end_var,
+    &ExportSettings::size_var,          &ExportSettings::columns_var,
+    &ExportSettings::fps_var,           &ExportSettings::face_var,
+    &ExportSettings::script_type_var,   &ExportSettings::cull_mode_var,
+    &ExportSettings::cull_every_var,    &ExportSettings::dup_threshold_var,
+    &ExportSettings::max_frames_per_atlas_var};
+
 QStringList texts(const auto& values)
 {
     QStringList list;
@@ -59,15 +72,9 @@ QStringList texts(const auto& values)
         if constexpr (std::is_same_v<std::decay_t<decltype(value)>, int>)
             list << QString::number(value);
         else
-            list << QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+            list << qt_text(value);
     }
     return list;
-}
-
-void pad_row(QGridLayout* grid, int row, int above, int below)
-{
-    grid->setRowMinimumHeight(3 * row, above);
-    grid->setRowMinimumHeight(3 * row + 2, below);
 }
 
 QLabel* heading(QWidget* parent, const QString& text, int points)
@@ -100,7 +107,6 @@ QWidget* Vantelle::_build_settings_panel()
     grid->setColumnMinimumWidth(1, 8);
     grid->setColumnStretch(CONTROL_COLUMN, 1);
 
-    variables_ = std::make_unique<SettingsVariables>(studio_.settings);
     _fill_settings_rows(grid);
     // Taller views leave the spare height under the last row.
     grid->setRowStretch(grid->rowCount(), 1);
@@ -111,7 +117,7 @@ QWidget* Vantelle::_build_settings_panel()
 void Vantelle::_fill_settings_rows(QGridLayout* grid)
 {
     QWidget* panel = grid->parentWidget();
-    SettingsVariables& v = *variables_;
+    using S = ExportSettings;
 
     pad_row(grid, 0, 0, 10);
     grid->addWidget(heading(panel, "Export settings", 15), 1, LABEL_COLUMN, 1, COLUMN_SPAN,
@@ -119,37 +125,37 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     const auto combo_in = [grid](int row) {
         return qobject_cast<QComboBox*>(grid->itemAtPosition(3 * row + 1, CONTROL_COLUMN)->widget());
     };
-    int row = _combo(grid, 1, "Start frame", v.start_var, {"0"});
+    int row = _combo(grid, 1, "Start frame", &S::start_var, {"0"});
     start_combo = combo_in(1);
-    row = _combo(grid, row, "End frame", v.end_var, {"0"});
+    row = _combo(grid, row, "End frame", &S::end_var, {"0"});
     end_combo = combo_in(2);
-    row = _combo(grid, row, "Atlas size", v.size_var, texts(SUPPORTED_ATLAS_SIZES));
-    row = _combo(grid, row, "Columns", v.columns_var, texts(SUPPORTED_COLUMNS));
+    row = _combo(grid, row, "Atlas size", &S::size_var, texts(SUPPORTED_ATLAS_SIZES));
+    row = _combo(grid, row, "Columns", &S::columns_var, texts(SUPPORTED_COLUMNS));
 
     pad_row(grid, row, 14, 4);
     grid->addWidget(heading(panel, "Cull frames", 12), 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN,
                     Qt::AlignLeft);
-    row = _combo(grid, row + 1, "Mode", v.cull_mode_var, texts(CULL_MODES));
-    row = _spin(grid, row, "Every X", v.cull_every_var, 1, 30);
-    row = _spin(grid, row, "Duplicate threshold", v.dup_threshold_var, 0, 50);
+    row = _combo(grid, row + 1, "Mode", &S::cull_mode_var, texts(CULL_MODES));
+    row = _spin(grid, row, "Every X", &S::cull_every_var, 1, 30);
+    row = _spin(grid, row, "Duplicate threshold", &S::dup_threshold_var, 0, 50);
 
     pad_row(grid, row, 14, 4);
     grid->addWidget(heading(panel, "Scripts to generate", 12), 3 * row + 1, LABEL_COLUMN, 1,
                     COLUMN_SPAN, Qt::AlignLeft);
-    row = _spin(grid, row + 1, "FPS / LSL speed", v.fps_var, 1, 120);
-    row = _combo(grid, row, "SL face", v.face_var, texts(SL_FACES));
-    row = _combo(grid, row, "Script type", v.script_type_var, texts(SCRIPT_TYPES));
+    row = _spin(grid, row + 1, "FPS / LSL speed", &S::fps_var, 1, 120);
+    row = _combo(grid, row, "SL face", &S::face_var, texts(SL_FACES));
+    row = _combo(grid, row, "Script type", &S::script_type_var, texts(SCRIPT_TYPES));
 
     auto* checks = new QFrame(panel);
     set_named_style(checks, "Card.TFrame");
     auto* check_row = new QHBoxLayout(checks);
     check_row->setContentsMargins(0, 0, 0, 0);
     check_row->setSpacing(0);
-    check_row->addWidget(_pretty_checkbox(checks, "Basic loop", v.script_basic_var));
+    check_row->addWidget(_pretty_checkbox(checks, "Basic loop", &S::script_basic_var));
     check_row->addSpacing(12);
-    check_row->addWidget(_pretty_checkbox(checks, "Ping-pong", v.script_pingpong_var));
+    check_row->addWidget(_pretty_checkbox(checks, "Ping-pong", &S::script_pingpong_var));
     check_row->addSpacing(12);
-    check_row->addWidget(_pretty_checkbox(checks, "One-shot", v.script_oneshot_var));
+    check_row->addWidget(_pretty_checkbox(checks, "One-shot", &S::script_oneshot_var));
     check_row->addStretch(1);
     pad_row(grid, row, 0, 4);
     grid->addWidget(checks, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN);
@@ -161,10 +167,10 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     ++row;
     pad_row(grid, row, 0, 6);
     // Splitting changes the atlas count, so it recomputes at once rather than at idle time.
-    grid->addWidget(_pretty_checkbox(panel, "Split into multiple atlases", v.split_var,
+    grid->addWidget(_pretty_checkbox(panel, "Split into multiple atlases", &S::split_var,
                                      [this] { update_estimate(); }),
                     3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignLeft);
-    row = _spin(grid, row + 1, "Max frames per atlas", v.max_frames_per_atlas_var, 1, 512);
+    row = _spin(grid, row + 1, "Max frames per atlas", &S::max_frames_per_atlas_var, 1, 512);
 
     pad_row(grid, row, 14, 0);
     grid->addWidget(_rounded_button(panel, "Export PNG Atlas + LSL", [this] { export_assets(); },
@@ -185,7 +191,7 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     grid->addWidget(progress, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN);
 }
 
-int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextVariable& var,
+int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextSetting setting,
                      const QStringList& values)
 {
     QWidget* parent = grid->parentWidget();
@@ -197,14 +203,17 @@ int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextVaria
     box->addItems(values);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(12);
-    // The box shows the variable; a text that is not among the choices shows as blank.
-    const auto show = [box](const QString& text) { box->setCurrentIndex(box->findText(text)); };
-    show(var.get());
-    connect(&var, &TextVariable::written, box, show);
-    // A pick writes the variable (its observer schedules a refresh) and, like every pick,
-    // schedules one of its own, also when the same entry is picked again.
-    connect(box, &QComboBox::activated, this, [this, box, &var](int index) {
-        var.set(box->itemText(index));
+    // The box shows the setting; a text that is not among the choices shows as blank.
+    const auto show = [this, box, setting] {
+        box->setCurrentIndex(box->findText(qt_text(studio_.settings.*setting)));
+    };
+    show();
+    control_syncs_.push_back(show);
+    // A pick writes the setting (which schedules a refresh) and, like every pick, schedules one
+    // of its own, also when the same entry is picked again.
+    connect(box, &QComboBox::activated, this, [this, box, setting](int index) {
+        studio_.settings.*setting = box->itemText(index).toStdString();
+        _setting_written(setting);
         schedule_refresh();
     });
     pad_row(grid, row, 5, 5);
@@ -213,22 +222,23 @@ int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextVaria
     return row + 1;
 }
 
-int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextVariable& var, int low,
-                    int high)
+int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextSetting setting,
+                    int low, int high)
 {
     QWidget* parent = grid->parentWidget();
     auto* caption = new QLabel(label, parent);
     set_named_style(caption, "Card.TLabel");
     auto* spin = new TextSpinBox(low, high, parent);
     set_named_style(spin, "TSpinbox");
-    spin->set_text_value(var.get());
-    connect(&var, &TextVariable::written, spin,
-            [spin](const QString& text) { spin->set_text_value(text); });
-    connect(spin->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
-            [&var](const QString& text) {
-                if (text != var.get())
-                    var.set(text);
-            });
+    const auto show = [this, spin, setting] {
+        spin->set_text_value(qt_text(studio_.settings.*setting));
+    };
+    show();
+    control_syncs_.push_back(show);
+    connect(spin, &TextSpinBox::text_edited, this, [this, setting](const QString& text) {
+        studio_.settings.*setting = text.toStdString();
+        _setting_written(setting);
+    });
     pad_row(grid, row, 5, 5);
     grid->addWidget(caption, 3 * row + 1, LABEL_COLUMN, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(spin, 3 * row + 1, CONTROL_COLUMN);
@@ -236,27 +246,48 @@ int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextVariab
 }
 
 PrettyCheckBox* Vantelle::_pretty_checkbox(QWidget* parent, const QString& text,
-                                           BoolVariable& variable, std::function<void()> command)
+                                           BoolSetting setting, std::function<void()> command)
 {
     auto* check = new PrettyCheckBox(text, parent);
-    check->setChecked(variable.get());
-    connect(&variable, &BoolVariable::written, check, [check](bool on) { check->setChecked(on); });
-    connect(check, &QCheckBox::clicked, this, [&variable, command](bool on) {
-        variable.set(on);
+    const auto show = [this, check, setting] { check->setChecked(studio_.settings.*setting); };
+    show();
+    control_syncs_.push_back(show);
+    connect(check, &QCheckBox::clicked, this, [this, setting, command](bool on) {
+        studio_.settings.*setting = on;
         if (command)
             command();
     });
     return check;
 }
 
+void Vantelle::_setting_written(TextSetting setting)
+{
+    if (std::find(std::begin(OBSERVED_SETTINGS), std::end(OBSERVED_SETTINGS), setting) !=
+        std::end(OBSERVED_SETTINGS))
+        schedule_refresh();
+}
+
+void Vantelle::set_setting(TextSetting setting, const QString& text)
+{
+    studio_.settings.*setting = text.toStdString();
+    sync_controls();
+    _setting_written(setting);
+}
+
+void Vantelle::set_setting(BoolSetting setting, bool on)
+{
+    studio_.settings.*setting = on;
+    sync_controls();
+}
+
+void Vantelle::sync_controls()
+{
+    for (const std::function<void()>& show : control_syncs_)
+        show();
+}
+
 void Vantelle::_set_up_change_propagation()
 {
-    SettingsVariables& v = *variables_;
-    for (TextVariable* observed :
-         {&v.start_var, &v.end_var, &v.size_var, &v.columns_var, &v.fps_var, &v.face_var,
-          &v.script_type_var, &v.cull_mode_var, &v.cull_every_var, &v.dup_threshold_var,
-          &v.max_frames_per_atlas_var})
-        connect(observed, &TextVariable::written, this, [this] { schedule_refresh(); });
     qApp->installEventFilter(this);
 }
 

@@ -2,7 +2,7 @@
 // Builds the main window, loads an animation (the bundled sample by default) and saves the
 // window's picture. Runs without a display on Qt's offscreen platform.
 #include "app/main_window.h"
-#include "base/path_text.h"
+#include "app/qt_helpers.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
     vantelle::Vantelle window;
     if (!window.started())
         return 1;
-    window.load_source(vantelle::path_from_utf8(animation.toStdString()));
+    window.load_source(vantelle::path_from_qt(animation));
     // A picture of the window at a known size rather than whatever the screen allows.
     window.setWindowState(Qt::WindowNoState);
     window.resize(size);

@@ -15,6 +15,7 @@ TextSpinBox::TextSpinBox(double low, double high, QWidget* parent)
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
+    connect(lineEdit(), &QLineEdit::textEdited, this, &TextSpinBox::text_edited);
 }
 
 QString TextSpinBox::text_value() const
@@ -35,6 +36,7 @@ void TextSpinBox::stepBy(int steps)
     value = std::clamp(value, low_, high_);
     // Steps of 1 show whole numbers; halves go to the even neighbour, as printf's "%.0f" does.
     lineEdit()->setText(QString::number(static_cast<long long>(std::nearbyint(value))));
+    emit text_edited(lineEdit()->text());
 }
 
 } // namespace vantelle

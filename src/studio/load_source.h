@@ -2,11 +2,17 @@
 
 #include "studio/studio.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace vantelle {
+
+// The settings every successful load writes: the frame range, and the FPS, which the frames'
+// durations always give since every decoded frame lasts at least 1 ms.
+inline constexpr std::array<std::string ExportSettings::*, 3> SETTINGS_WRITTEN_BY_LOAD = {
+    &ExportSettings::start_var, &ExportSettings::end_var, &ExportSettings::fps_var};
 
 // Whether the file is read as a GIF: its last extension, in any letter case, is ".gif".
 bool is_gif_path(const std::filesystem::path& path);

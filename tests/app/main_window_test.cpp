@@ -1,5 +1,5 @@
 #include "app/main_window.h"
-#include "app/preview_canvas.h"
+#include "preview/preview_canvas.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
 #include "support/test_paths.h"
@@ -239,12 +239,56 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
 
     // A setting written by the program refreshes too; bad text gives the failure line, an
     // empty warning in its old style and an untouched info line.
-    window.settings_variables().start_var.set("seven");
+    window.set_setting(&ExportSettings::start_var, "seven");
     settle();
     EXPECT_EQ(window.estimate_label->text(), "Choose valid settings.");
     EXPECT_EQ(window.warning_label->text(), "");
     EXPECT_EQ(named_style(window.warning_label), "Muted.TLabel");
     EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
+}
+
+TEST(MainWindow, ControlsFollowTheStudioAndEachWriteRefreshesOnce)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle();
+
+    // A program write shows in its control and schedules one refresh, with no echo back from
+    // the control that now shows it.
+    int runs = window.refresh_runs();
+    window.set_setting(&ExportSettings::fps_var, "33");
+    settle();
+    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "33");
+    EXPECT_EQ(window.refresh_runs(), runs + 1);
+    window.set_setting(&ExportSettings::script_type_var, "Manual UV");
+    settle();
+    EXPECT_EQ(window.combo_offering("Manual UV")->currentText(), "Manual UV");
+    EXPECT_EQ(window.refresh_runs(), runs + 2);
+
+    // Check buttons are not observed: they show the value and refresh nothing of their own.
+    runs = window.refresh_runs();
+    window.set_setting(&ExportSettings::script_oneshot_var, true);
+    settle();
+    QCheckBox* one_shot = nullptr;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        if (box->text() == "One-shot")
+            one_shot = box;
+    ASSERT_NE(one_shot, nullptr);
+    EXPECT_TRUE(one_shot->isChecked());
+    EXPECT_EQ(window.refresh_runs(), runs);
+
+    // A load refreshes at once, and once more at idle time for each of the three settings it
+    // wrote: range start and end and the FPS, which the controls show.
+    window.set_setting(&ExportSettings::end_var, "4");
+    settle();
+    runs = window.refresh_runs();
+    window.load_source(SAMPLE_GIF);
+    EXPECT_EQ(window.refresh_runs(), runs + 1);
+    settle();
+    EXPECT_EQ(window.refresh_runs(), runs + 4);
+    EXPECT_EQ(window.end_combo->currentText(), "11");
+    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "14.286");
+    EXPECT_EQ(window.combo_offering("Manual UV")->currentText(), "Manual UV");
 }
 
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
@@ -295,7 +339,7 @@ TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
     std::filesystem::copy_file(SAMPLE_GIF, copy);
     std::ofstream(folder.path() / "broken.gif") << "not a picture";
     window.load_source(SAMPLE_GIF);
-    window.settings_variables().end_var.set("5");  // the range is reset by the reload
+    window.set_setting(&ExportSettings::end_var, "5");  // the range is reset by the reload
     settle();
 
     window.batch_answer = {QString::fromStdString((folder.path() / "broken.gif").string()),

@@ -1,6 +1,7 @@
 #include "app/text_spin_box.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,20 @@ TEST(TextSpinBox, KeepsTypedTextAndStepsWholeNumbersWithinBounds)
     spin.clearFocus();
     emit spin.editingFinished();
     EXPECT_EQ(spin.text_value(), "9x9");
+}
+
+TEST(TextSpinBox, AnnouncesWhatTheUserChangesOnly)
+{
+    TextSpinBox spin(1, 120);
+    spin.show();
+    QSignalSpy edits(&spin, &TextSpinBox::text_edited);
+    spin.set_text_value("10");
+    EXPECT_EQ(edits.count(), 0);
+    QTest::keyClick(&spin, Qt::Key_Up);
+    QTest::keyClicks(&spin, "5");
+    ASSERT_EQ(edits.count(), 2);
+    EXPECT_EQ(edits.at(0).at(0).toString(), "11");
+    EXPECT_EQ(edits.at(1).at(0).toString(), spin.text_value());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/preview_canvas.h"
+#include "preview/preview_canvas.h"
 
 #include <QPainter>
 

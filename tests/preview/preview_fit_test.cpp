@@ -1,0 +1,35 @@
+#include "preview/preview_fit.h"
+
+#include <gtest/gtest.h>
+
+namespace vantelle {
+namespace {
+
+TEST(FitPreview, FillsNinetyFourPercentOfTheLimitingSideAndCentres)
+{
+    struct Row { Size frame, canvas; ImageDrawInfo expected; };
+    const Row table[] = {
+        {{100, 50}, {400, 380}, {3.76, 12, 96, 376, 188}},
+        // Not laid out yet: the canvas counts as 200 x 200.
+        {{100, 50}, {1, 1}, {1.88, 6, 53, 188, 94}},
+        {{96, 96}, {380, 382}, {380.0 / 96 * 0.94, 11, 12, 357, 357}},
+        // Large frames shrink, the taller side limiting.
+        {{1920, 1080}, {380, 382}, {380.0 / 1920 * 0.94, 11, 91, 357, 200}},
+        {{500, 2000}, {380, 382}, {382.0 / 2000 * 0.94, 145, 11, 89, 359}},
+        // A sliver keeps at least one pixel.
+        {{10000, 1}, {380, 382}, {380.0 / 10000 * 0.94, 11, 190, 357, 1}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.frame.width << " x " << r.frame.height << " on "
+                                        << r.canvas.width << " x " << r.canvas.height);
+        const ImageDrawInfo got = fit_preview(r.frame, r.canvas);
+        EXPECT_DOUBLE_EQ(got.scale, r.expected.scale);
+        EXPECT_EQ(got.x0, r.expected.x0);
+        EXPECT_EQ(got.y0, r.expected.y0);
+        EXPECT_EQ(got.disp_w, r.expected.disp_w);
+        EXPECT_EQ(got.disp_h, r.expected.disp_h);
+    }
+}
+
+} // namespace
+} // namespace vantelle

@@ -17,8 +17,8 @@ FramePtr make_frame(int index, bool opaque)
     for (int y = 0; y < HEIGHT; ++y) {
         std::uint8_t* row = image.row(y);
         for (int x = 0; x < WIDTH; ++x) {
-            const bool inside = x >= square_x && x < square_x + 480 && y >= square_y &&
-                                y < square_y + 480;
+            const bool inside =
+                x >= square_x && x < square_x + 480 && y >= square_y && y < square_y + 480;
             std::uint8_t* p = row + x * 4;
             if (opaque || inside) {
                 p[0] = static_cast<std::uint8_t>(x + index);

@@ -1,9 +1,9 @@
 // Speed of the heavy steps on 500 frames of 1920 x 1080; figures are kept in bench/README.md.
 #include "atlas/atlas_builder.h"
-#include "studio/studio_operations.h"
 #include "bench_sources.h"
 #include "imaging/png_io.h"
 #include "sources/gif_loader.h"
+#include "studio/studio_operations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -108,7 +108,11 @@ BENCHMARK(BM_BuildAtlas)
     ->Iterations(2)
     ->UseRealTime();
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EstimateRefresh)->ArgName("mode")->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EstimateRefresh)
+    ->ArgName("mode")
+    ->DenseRange(0, 7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace vantelle::bench

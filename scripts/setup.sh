@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang-format git
     libgif-dev libspng-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+echo "== formatting"
+scripts/format.sh --check
 export QT_QPA_PLATFORM=offscreen
 for preset in dev headless; do
     echo "== $preset build"

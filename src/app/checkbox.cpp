@@ -9,7 +9,7 @@ namespace vantelle {
 
 namespace {
 
-constexpr int INNER_SPACING = 4;  // around the whole button, horizontally and vertically
+constexpr int INNER_SPACING = 4; // around the whole button, horizontally and vertically
 constexpr int BOX_SIDE = 13;
 constexpr int BOX_TO_TEXT = 4;
 
@@ -25,8 +25,8 @@ PrettyCheckBox::PrettyCheckBox(const QString& text, QWidget* parent) : QCheckBox
 QSize PrettyCheckBox::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int width = INNER_SPACING + BOX_SIDE + BOX_TO_TEXT +
-                      metrics.horizontalAdvance(text()) + INNER_SPACING;
+    const int width =
+        INNER_SPACING + BOX_SIDE + BOX_TO_TEXT + metrics.horizontalAdvance(text()) + INNER_SPACING;
     const int height = std::max(BOX_SIDE, metrics.height()) + 2 * INNER_SPACING;
     return {width, height};
 }

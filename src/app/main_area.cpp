@@ -6,7 +6,7 @@ namespace vantelle {
 
 namespace {
 
-constexpr int COLUMN_GAP = 12;  // right of the left card
+constexpr int COLUMN_GAP = 12; // right of the left card
 constexpr int LEFT_WEIGHT = 3;
 constexpr int RIGHT_WEIGHT = 2;
 
@@ -32,10 +32,7 @@ QSize MainArea::sizeHint() const
     return {a.width() + COLUMN_GAP + b.width(), std::max(a.height(), b.height())};
 }
 
-void MainArea::resizeEvent(QResizeEvent*)
-{
-    place_columns();
-}
+void MainArea::resizeEvent(QResizeEvent*) { place_columns(); }
 
 void MainArea::place_columns()
 {

@@ -4,8 +4,8 @@
 #include "app/qt_helpers.h"
 #include "app/resource_path.h"
 #include "app/theme.h"
-#include "studio/studio_operations.h"
 #include "base/constants.h"
+#include "studio/studio_operations.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -73,26 +73,14 @@ void Vantelle::_apply_window_icon()
     }
 }
 
-void Vantelle::_try_enable_windows_rounded_corners()
-{
-    request_windows_round_corners(this);
-}
+void Vantelle::_try_enable_windows_rounded_corners() { request_windows_round_corners(this); }
 
-void Vantelle::_build_theme()
-{
-    build_theme(*qApp);
-}
+void Vantelle::_build_theme() { build_theme(*qApp); }
 
 // The terms gate comes with its own window; until then every start counts as accepted.
-bool Vantelle::_show_startup_gate()
-{
-    return true;
-}
+bool Vantelle::_show_startup_gate() { return true; }
 
-void Vantelle::maximize_window()
-{
-    setWindowState(windowState() | Qt::WindowMaximized);
-}
+void Vantelle::maximize_window() { setWindowState(windowState() | Qt::WindowMaximized); }
 
 void Vantelle::schedule_refresh()
 {
@@ -124,10 +112,7 @@ void Vantelle::update_estimate()
     update_info_label();
 }
 
-void Vantelle::update_info_label()
-{
-    info_label->setText(qt_text(info_label_text(studio_)));
-}
+void Vantelle::update_info_label() { info_label->setText(qt_text(info_label_text(studio_))); }
 
 bool Vantelle::eventFilter(QObject* watched, QEvent* event)
 {
@@ -151,15 +136,9 @@ void Vantelle::show_message(MessageKind kind, const QString& text)
 {
     const QString title = qt_text(APP_TITLE);
     switch (kind) {
-    case MessageKind::Information:
-        QMessageBox::information(this, title, text);
-        break;
-    case MessageKind::Warning:
-        QMessageBox::warning(this, title, text);
-        break;
-    case MessageKind::Critical:
-        QMessageBox::critical(this, title, text);
-        break;
+    case MessageKind::Information: QMessageBox::information(this, title, text); break;
+    case MessageKind::Warning: QMessageBox::warning(this, title, text); break;
+    case MessageKind::Critical: QMessageBox::critical(this, title, text); break;
     }
 }
 

@@ -2,14 +2,14 @@
 #include "app/main_area.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
-#include "preview/preview_canvas.h"
 #include "app/resource_path.h"
 #include "app/theme.h"
 #include "app/wrapped_label.h"
 #include "atlas/estimate.h"
-#include "imaging/image_ops.h"
 #include "base/constants.h"
 #include "base/maker.h"
+#include "imaging/image_ops.h"
+#include "preview/preview_canvas.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>
@@ -92,8 +92,7 @@ QWidget* Vantelle::_build_title_bar()
         layout->addWidget(picture);
         layout->addSpacing(10);
     }
-    layout->addWidget(themed_label(bar, qt_text(APP_TITLE),
-                                   "Title.TLabel"));
+    layout->addWidget(themed_label(bar, qt_text(APP_TITLE), "Title.TLabel"));
     return bar;
 }
 
@@ -109,8 +108,8 @@ QWidget* Vantelle::_build_left_card()
     auto* tools = new QHBoxLayout(toolbar);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(0);
-    tools->addWidget(_rounded_button(toolbar, "Open GIF / Video", [this] { open_source(); }, true,
-                                     150));
+    tools->addWidget(_rounded_button(
+        toolbar, "Open GIF / Video", [this] { open_source(); }, true, 150));
     tools->addSpacing(12);
     file_label = themed_label(toolbar, "Drop or open a Gif or Video", "Card.TLabel");
     tools->addWidget(file_label);
@@ -137,7 +136,7 @@ QWidget* Vantelle::_build_left_card()
     pad_row(grid, 5, 0, 4);
     grid->addWidget(warning_label, 16, 0, Qt::AlignLeft);
 
-    grid->setRowStretch(19, 1);  // the empty row takes the spare height
+    grid->setRowStretch(19, 1); // the empty row takes the spare height
     pad_row(grid, 7, 0, 8);
     grid->addWidget(_build_bottom_bar(card), 22, 0);
     return card;
@@ -188,8 +187,9 @@ QWidget* Vantelle::_build_bottom_bar(QWidget* card)
         set_named_style(link, "Footer.TLabel");
         row->addWidget(link);
     };
-    const auto add_separator = [&] { row->addWidget(themed_label(links, LINK_SEPARATOR,
-                                                                 "Footer.TLabel")); };
+    const auto add_separator = [&] {
+        row->addWidget(themed_label(links, LINK_SEPARATOR, "Footer.TLabel"));
+    };
     add_link(qt_text(MAKER_CREDIT_LINE), [] {
         // Whether a browser opened is not looked at.
         QDesktopServices::openUrl(QUrl(qt_text(MAKER_WEBSITE)));

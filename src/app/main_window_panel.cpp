@@ -57,13 +57,17 @@ public:
 
 // The eleven text settings whose every write schedules a refresh; the video sampling rate,
 // which no control shows, is not among them.
-constexpr Vantelle::TextSetting OBSERVED_SETTINGS[] = {
-    &ExportSettings::start_var,         &ExportSettings::end_var,
-    &ExportSettings::size_var,          &ExportSettings::columns_var,
-    &ExportSettings::fps_var,           &ExportSettings::face_var,
-    &ExportSettings::script_type_var,   &ExportSettings::cull_mode_var,
-    &ExportSettings::cull_every_var,    &ExportSettings::dup_threshold_var,
-    &ExportSettings::max_frames_per_atlas_var};
+constexpr Vantelle::TextSetting OBSERVED_SETTINGS[] = {&ExportSettings::start_var,
+                                                       &ExportSettings::end_var,
+                                                       &ExportSettings::size_var,
+                                                       &ExportSettings::columns_var,
+                                                       &ExportSettings::fps_var,
+                                                       &ExportSettings::face_var,
+                                                       &ExportSettings::script_type_var,
+                                                       &ExportSettings::cull_mode_var,
+                                                       &ExportSettings::cull_every_var,
+                                                       &ExportSettings::dup_threshold_var,
+                                                       &ExportSettings::max_frames_per_atlas_var};
 
 QStringList texts(const auto& values)
 {
@@ -123,7 +127,8 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     grid->addWidget(heading(panel, "Export settings", 15), 1, LABEL_COLUMN, 1, COLUMN_SPAN,
                     Qt::AlignLeft);
     const auto combo_in = [grid](int row) {
-        return qobject_cast<QComboBox*>(grid->itemAtPosition(3 * row + 1, CONTROL_COLUMN)->widget());
+        return qobject_cast<QComboBox*>(
+            grid->itemAtPosition(3 * row + 1, CONTROL_COLUMN)->widget());
     };
     int row = _combo(grid, 1, "Start frame", &S::start_var, {"0"});
     start_combo = combo_in(1);
@@ -173,14 +178,16 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     row = _spin(grid, row + 1, "Max frames per atlas", &S::max_frames_per_atlas_var, 1, 512);
 
     pad_row(grid, row, 14, 0);
-    grid->addWidget(_rounded_button(panel, "Export PNG Atlas + LSL", [this] { export_assets(); },
-                                    true, WIDE_BUTTON),
-                    3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
+    grid->addWidget(
+        _rounded_button(
+            panel, "Export PNG Atlas + LSL", [this] { export_assets(); }, true, WIDE_BUTTON),
+        3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
     ++row;
     pad_row(grid, row, 8, 0);
-    grid->addWidget(_rounded_button(panel, "Batch Process GIFs", [this] { batch_process(); },
-                                    false, WIDE_BUTTON),
-                    3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
+    grid->addWidget(
+        _rounded_button(
+            panel, "Batch Process GIFs", [this] { batch_process(); }, false, WIDE_BUTTON),
+        3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
     ++row;
     progress = new QProgressBar(panel);
     set_named_style(progress, "Horizontal.TProgressbar");
@@ -222,8 +229,8 @@ int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextSetti
     return row + 1;
 }
 
-int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextSetting setting,
-                    int low, int high)
+int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextSetting setting, int low,
+                    int high)
 {
     QWidget* parent = grid->parentWidget();
     auto* caption = new QLabel(label, parent);
@@ -286,9 +293,6 @@ void Vantelle::sync_controls()
         show();
 }
 
-void Vantelle::_set_up_change_propagation()
-{
-    qApp->installEventFilter(this);
-}
+void Vantelle::_set_up_change_propagation() { qApp->installEventFilter(this); }
 
 } // namespace vantelle

@@ -13,10 +13,7 @@ QString qt_text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString qt_path(const std::filesystem::path& path)
-{
-    return qt_text(path_to_utf8(path));
-}
+QString qt_path(const std::filesystem::path& path) { return qt_text(path_to_utf8(path)); }
 
 std::filesystem::path path_from_qt(const QString& text)
 {

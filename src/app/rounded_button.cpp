@@ -19,10 +19,7 @@ const QColor DISABLED_CAPTION("#98a2b8");
 const QColor BUTTON_BACKGROUND(CARD_BACKGROUND);
 constexpr int CURVE_STEPS = 24;
 
-QPointF midpoint(const QPointF& a, const QPointF& b)
-{
-    return (a + b) / 2.0;
-}
+QPointF midpoint(const QPointF& a, const QPointF& b) { return (a + b) / 2.0; }
 
 } // namespace
 

@@ -18,7 +18,7 @@ public:
 
     // What configure() changes; fields without a value stay as they are.
     struct Options {
-        std::optional<QString> state = {};  // "disabled" disables, any other text enables
+        std::optional<QString> state = {}; // "disabled" disables, any other text enables
         std::optional<Command> command = {};
         std::optional<QString> text = {};
     };

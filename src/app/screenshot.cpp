@@ -17,7 +17,8 @@ int main(int argc, char* argv[])
         std::fputs("usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT]\n", stderr);
         return 2;
     }
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString out = QString::fromLocal8Bit(argv[1]);

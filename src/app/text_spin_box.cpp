@@ -18,10 +18,7 @@ TextSpinBox::TextSpinBox(double low, double high, QWidget* parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, &TextSpinBox::text_edited);
 }
 
-QString TextSpinBox::text_value() const
-{
-    return lineEdit()->text();
-}
+QString TextSpinBox::text_value() const { return lineEdit()->text(); }
 
 void TextSpinBox::set_text_value(const QString& text)
 {

@@ -66,10 +66,7 @@ void set_named_style(QWidget* widget, const QString& style)
     widget->update();
 }
 
-QString named_style(const QWidget* widget)
-{
-    return widget->property(STYLE_PROPERTY).toString();
-}
+QString named_style(const QWidget* widget) { return widget->property(STYLE_PROPERTY).toString(); }
 
 QFont theme_font(int points, bool bold)
 {

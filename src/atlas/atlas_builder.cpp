@@ -1,10 +1,10 @@
 #include "atlas/atlas_builder.h"
 
-#include "imaging/image_ops.h"
-#include "base/parallel_for.h"
-#include "selection/crop_box.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"
+#include "base/parallel_for.h"
+#include "imaging/image_ops.h"
+#include "selection/crop_box.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@ std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings
 {
     if (!settings.split_var)
         return {frames};
-    const std::size_t size = static_cast<std::size_t>(
-        std::max(1LL, safe_int(settings.max_frames_per_atlas_var, 64)));
+    const std::size_t size =
+        static_cast<std::size_t>(std::max(1LL, safe_int(settings.max_frames_per_atlas_var, 64)));
     std::vector<FrameList> chunks;
     for (std::size_t start = 0, end = 0; start < frames.size(); start = end) {
         end = frames.size() - start > size ? start + size : frames.size();
@@ -44,7 +44,7 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
     long long new_w = 0, new_h = 0;
     if (source_ratio > cell_ratio) {
         new_w = cell_w;
-        new_h = std::llrint(cell_w / source_ratio);  // halves go to the even integer
+        new_h = std::llrint(cell_w / source_ratio); // halves go to the even integer
     } else {
         new_h = cell_h;
         new_w = std::llrint(cell_h * source_ratio);
@@ -59,8 +59,8 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
     const Image trimmed = crop(source, visible);
     const Image scaled = (trimmed.width() == new_w && trimmed.height() == new_h)
                              ? trimmed
-                             : resize(trimmed, static_cast<int>(new_w),
-                                      static_cast<int>(new_h), ResampleFilter::Lanczos);
+                             : resize(trimmed, static_cast<int>(new_w), static_cast<int>(new_h),
+                                      ResampleFilter::Lanczos);
     // An odd leftover pixel goes to the right or bottom.
     composite_over(cell, scaled, static_cast<int>((cell_w - new_w) / 2),
                    static_cast<int>((cell_h - new_h) / 2));
@@ -72,7 +72,8 @@ BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSetting
 {
     const LayoutSettings read = read_layout_settings(settings);
     const AtlasLayout layout = calculate_layout(static_cast<int>(chunk.size()), trimmed, read);
-    const Size size = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read.atlas_size);
+    const Size size =
+        calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read.atlas_size);
     BuiltAtlas atlas{Image(size.width, size.height), layout.cols, layout.rows};
     // Cells never overlap, so frames are prepared and placed on separate threads; placing a cell
     // on the still transparent atlas copies it exactly, whatever the order.

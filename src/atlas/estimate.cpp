@@ -25,13 +25,13 @@ std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& lay
 {
     using std::to_string;
     return "Selected after cull: " + to_string(count) + " frames\n" +
-           "Atlas count: " + to_string(chunks) + "\n" +
-           "Atlas: " + to_string(layout.atlas_width) + " x " + to_string(atlas_height) + "\n" +
-           "Grid: " + to_string(layout.cols) + " columns x " + to_string(layout.rows) + " rows\n" +
+           "Atlas count: " + to_string(chunks) + "\n" + "Atlas: " + to_string(layout.atlas_width) +
+           " x " + to_string(atlas_height) + "\n" + "Grid: " + to_string(layout.cols) +
+           " columns x " + to_string(layout.rows) + " rows\n" +
            "Cell size: " + to_string(layout.cell_w) + " x " + to_string(layout.cell_h) + "px\n" +
-           "Unused cells: " + to_string(unused < 0 ? 0 : unused) + "\n" +
-           "Crop box: L" + to_string(crop.left) + " T" + to_string(crop.top) + " R" +
-           to_string(crop.right) + " B" + to_string(crop.bottom);
+           "Unused cells: " + to_string(unused < 0 ? 0 : unused) + "\n" + "Crop box: L" +
+           to_string(crop.left) + " T" + to_string(crop.top) + " R" + to_string(crop.right) + " B" +
+           to_string(crop.bottom);
 }
 
 } // namespace
@@ -44,8 +44,7 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
     try {
         // The selection and trimmed size are computed once and shared by the layout and the
         // atlas height: both are pure functions of the same settings and frames.
-        const FrameList selected =
-            selected_source_frames(frames, settings, crop_box, remembered);
+        const FrameList selected = selected_source_frames(frames, settings, crop_box, remembered);
         const int count = static_cast<int>(selected.size());
         const Size trimmed = trimmed_source_size(selected, crop_box, remembered);
         const LayoutSettings read = read_layout_settings(settings);
@@ -86,9 +85,8 @@ std::string info_label_text(const FrameList& frames, int preview_index)
         return EMPTY_INFO_TEXT;
     const std::string n = std::to_string(frames.size());
     const Image& first = frames.front()->image;
-    return "Frames: " + n + "   Current frame: " + std::to_string(preview_index + 1) +
-           " / " + n + "   Size: " + std::to_string(first.width()) + " x " +
-           std::to_string(first.height());
+    return "Frames: " + n + "   Current frame: " + std::to_string(preview_index + 1) + " / " + n +
+           "   Size: " + std::to_string(first.width()) + " x " + std::to_string(first.height());
 }
 
 } // namespace vantelle

@@ -15,10 +15,10 @@ enum class WarningStyle { Muted, Warning };
 
 // What the three status lines under the preview show after one refresh.
 struct EstimateTexts {
-    bool valid = true;            // false: the estimate reads "Choose valid settings."
-    std::string estimate;         // seven lines
-    std::string warning;          // empty, the Manual UV note or the grid warning
-    WarningStyle warning_style = WarningStyle::Muted;  // unchanged by the window when !valid
+    bool valid = true;    // false: the estimate reads "Choose valid settings."
+    std::string estimate; // seven lines
+    std::string warning;  // empty, the Manual UV note or the grid warning
+    WarningStyle warning_style = WarningStyle::Muted; // unchanged by the window when !valid
 };
 
 inline constexpr const char* ESTIMATE_PLACEHOLDER = "Open a GIF or video to calculate layout.";

@@ -1,7 +1,7 @@
 #include "atlas/layout_solver.h"
 
-#include "imaging/image_ops.h"
 #include "base/parallel_for.h"
+#include "imaging/image_ops.h"
 #include "selection/crop_box.h"
 
 #include <algorithm>

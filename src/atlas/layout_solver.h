@@ -29,7 +29,7 @@ Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>
 // The settings a layout depends on, read once for all the steps of one layout.
 struct LayoutSettings {
     int atlas_size = 1024;
-    std::optional<int> columns;  // no value: "Auto"
+    std::optional<int> columns; // no value: "Auto"
     ScriptType script_type = ScriptType::TextureAnim;
 };
 

@@ -1,9 +1,9 @@
 #include "cli/cli_settings.h"
 
-#include "studio/studio_operations.h"
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"
+#include "studio/studio_operations.h"
 
 #include <CLI/CLI.hpp>
 
@@ -33,8 +33,8 @@ void check_frame_choice(const std::string& text, const char* flag, std::size_t f
     for (std::size_t i = 0; i < frame_count; ++i)
         if (text == std::to_string(i))
             return;
-    throw UsageError(std::string(flag) + ": \"" + text + "\" is not one of the frame indices 0 to " +
-                     std::to_string(frame_count - 1));
+    throw UsageError(std::string(flag) + ": \"" + text +
+                     "\" is not one of the frame indices 0 to " + std::to_string(frame_count - 1));
 }
 
 CropBox parse_crop(const std::string& text)

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "base/path_text.h"
 #include "cli/json_text.h"
 #include "export/batch.h"
 #include "export/export.h"
@@ -7,7 +8,6 @@
 #include "platform/terminal.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
-#include "base/path_text.h"
 
 #include <cstdio>
 #include <exception>
@@ -146,8 +146,8 @@ int run_extract(const std::filesystem::path& input, const std::filesystem::path&
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         if (error)
-            throw std::runtime_error("Could not create the folder " + path_to_utf8(folder) +
-                                     ": " + error.message());
+            throw std::runtime_error("Could not create the folder " + path_to_utf8(folder) + ": " +
+                                     error.message());
         for (std::size_t i = 0; i < studio.frames.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%04zu.png", i);

@@ -1,8 +1,8 @@
 // vantelle-cli: the headless front end. It loads and exports exactly as the window does, with the
 // settings given as the texts the window's controls would hold.
-#include "cli/commands.h"
 #include "base/constants.h"
 #include "base/path_text.h"
+#include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,8 +1,8 @@
 #include "export/batch.h"
 
+#include "base/path_text.h"
 #include "export/export.h"
 #include "studio/load_source.h"
-#include "base/path_text.h"
 
 #include <exception>
 
@@ -10,8 +10,7 @@ namespace vantelle {
 
 std::vector<std::string> batch_process(Studio& studio,
                                        const std::vector<std::filesystem::path>& gifs,
-                                       const std::filesystem::path& folder,
-                                       const BatchHooks& hooks)
+                                       const std::filesystem::path& folder, const BatchHooks& hooks)
 {
     std::vector<std::string> failures;
     for (const std::filesystem::path& gif : gifs) {

@@ -2,11 +2,11 @@
 
 #include "atlas/atlas_builder.h"
 #include "atlas/layout_solver.h"
+#include "base/error.h"
+#include "base/path_text.h"
 #include "imaging/png_io.h"
 #include "scripts/script_writer.h"
 #include "studio/studio_operations.h"
-#include "base/error.h"
-#include "base/path_text.h"
 
 #include <algorithm>
 #include <system_error>
@@ -31,8 +31,8 @@ std::string atlas_file_name(const std::string& stem, Size atlas, int index, int 
         const std::string number = std::to_string(index + 1);
         suffix = "_part_" + std::string(number.size() < 2 ? 1 : 0, '0') + number;
     }
-    return stem + "_sl_atlas_" + std::to_string(atlas.width) + "x" +
-           std::to_string(atlas.height) + suffix + ".png";
+    return stem + "_sl_atlas_" + std::to_string(atlas.width) + "x" + std::to_string(atlas.height) +
+           suffix + ".png";
 }
 
 std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
@@ -57,8 +57,7 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
         on_progress(0, total);
 
     // Every chunk shares the trimmed size of the whole selection, so its cells keep one shape.
-    const Size trimmed =
-        trimmed_source_size(selected, studio.crop_box, studio.frame_results.get());
+    const Size trimmed = trimmed_source_size(selected, studio.crop_box, studio.frame_results.get());
     std::vector<std::string> atlas_names;
     std::vector<ChunkLayout> layouts;
     for (int i = 0; i < total; ++i) {

@@ -19,8 +19,8 @@ std::string atlas_file_name(const std::string& stem, Size atlas, int index, int 
 // then the scripts. Calls on_progress(0, total), then on_progress(i + 1, total) after each saved
 // atlas. Returns the names of the written files in order. Throws Error on any failure; files
 // written before it stay.
-std::vector<std::string> export_to(
-    const Studio& studio, const std::filesystem::path& folder, const std::string& stem,
-    const std::function<void(int done, int total)>& on_progress = {});
+std::vector<std::string>
+export_to(const Studio& studio, const std::filesystem::path& folder, const std::string& stem,
+          const std::function<void(int done, int total)>& on_progress = {});
 
 } // namespace vantelle

@@ -1,7 +1,7 @@
 #include "imaging/image_ops.h"
 
-#include "imaging/pixel_words.h"
 #include "base/error.h"
+#include "imaging/pixel_words.h"
 
 #include <algorithm>
 #include <cmath>

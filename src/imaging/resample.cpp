@@ -2,9 +2,9 @@
 // factor, pixel centres at (i + 0.5) * scale, weights normalised per output pixel.
 #include "imaging/image_ops.h"
 
+#include "base/error.h"
 #include "base/parallel_for.h"
 #include "imaging/pixel_words.h"
-#include "base/error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +65,7 @@ double triangle(double x)
 }
 
 // The weights of one resampling axis, computed once per output column or row.
-struct Coefficients
-{
+struct Coefficients {
     int stride = 0;             // weights reserved per output index
     std::vector<int> first;     // first source index per output index
     std::vector<int> count;     // number of weights used per output index

@@ -8,7 +8,7 @@ namespace {
 
 // The canvas keeps a fixed size, close to square, whatever room the card has.
 constexpr int CANVAS_WIDTH = 380;
-constexpr int CANVAS_HEIGHT = 382;  // 380 plus the 1-pixel ring above and below
+constexpr int CANVAS_HEIGHT = 382; // 380 plus the 1-pixel ring above and below
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "scripts/lsl_values.h"
 
-#include "scripts/script_writer.h"
 #include "base/error.h"
+#include "scripts/script_writer.h"
 
 #include <array>
 #include <cassert>
@@ -49,10 +49,7 @@ std::string lsl_fixed(double value, int decimals)
     return std::string(buffer.data(), end);
 }
 
-std::string lsl_fps(double rate)
-{
-    return lsl_fixed(rate, 3);
-}
+std::string lsl_fps(double rate) { return lsl_fixed(rate, 3); }
 
 std::string lsl_duration(int count, double rate)
 {

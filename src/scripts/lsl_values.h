@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scripts/chunk_layout.h"
 #include "base/export_settings.h"
+#include "scripts/chunk_layout.h"
 
 #include <string>
 #include <string_view>
@@ -34,7 +34,7 @@ void require_atlas_lists(const std::vector<std::string>& atlas_names,
 
 // What a single-atlas script takes from the first atlas and the settings, ready to write.
 struct FirstAtlasValues {
-    std::string texture_name;  // escaped
+    std::string texture_name; // escaped
     std::string columns, rows, frame_count, fps;
 };
 

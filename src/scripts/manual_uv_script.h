@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scripts/chunk_layout.h"
 #include "base/export_settings.h"
+#include "scripts/chunk_layout.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 #include "scripts/multi_atlas_controller.h"
 
+#include "base/constants.h"
+#include "base/maker.h"
 #include "scripts/lsl_values.h"
 #include "scripts/script_writer.h"
 #include "scripts/template_fill.h"
-#include "base/constants.h"
-#include "base/maker.h"
 
 namespace vantelle {
 namespace {
@@ -152,8 +152,7 @@ std::string list_entries(const std::vector<Item>& items, Format format)
     return out;
 }
 
-struct ControllerLists
-{
+struct ControllerLists {
     std::string textures;
     std::string columns;
     std::string rows;

@@ -1,12 +1,12 @@
 #include "scripts/script_writer.h"
 
-#include "scripts/manual_uv_script.h"
-#include "scripts/multi_atlas_controller.h"
-#include "scripts/texture_anim_script.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
 #include "base/setting_choices.h"
+#include "scripts/manual_uv_script.h"
+#include "scripts/multi_atlas_controller.h"
+#include "scripts/texture_anim_script.h"
 
 #include <cmath>
 #include <fstream>
@@ -65,8 +65,7 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
     const std::string prefix = stem + (manual_uv ? "_manual_uv_" : "_");
     const auto single = manual_uv ? make_manual_uv_script : make_script;
 
-    struct Planned
-    {
+    struct Planned {
         bool wanted;
         const char* file_suffix;
         const char* mode;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scripts/chunk_layout.h"
 #include "base/export_settings.h"
+#include "scripts/chunk_layout.h"
 
 #include <filesystem>
 #include <string>
@@ -15,8 +15,9 @@ namespace vantelle {
 // cannot be written or the FPS text is infinite; files written before stay. Returns the names of
 // the written files, in the order written.
 std::vector<std::string> write_scripts(const std::filesystem::path& folder, const std::string& stem,
-                   const std::vector<std::string>& atlas_names,
-                   const std::vector<ChunkLayout>& layouts, const ExportSettings& settings);
+                                       const std::vector<std::string>& atlas_names,
+                                       const std::vector<ChunkLayout>& layouts,
+                                       const ExportSettings& settings);
 
 // The playback rate the scripts use: safe_float(fps_var, 10.0), at least 0.1 (not-a-number
 // gives 0.1). Throws Error("FPS must be a finite number.") when the text means infinity.

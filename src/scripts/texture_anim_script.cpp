@@ -1,9 +1,9 @@
 #include "scripts/texture_anim_script.h"
 
-#include "scripts/lsl_values.h"
-#include "scripts/template_fill.h"
 #include "base/constants.h"
 #include "base/maker.h"
+#include "scripts/lsl_values.h"
+#include "scripts/template_fill.h"
 
 namespace vantelle {
 namespace {

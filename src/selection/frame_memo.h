@@ -20,8 +20,7 @@ namespace vantelle {
 // threads at once.
 template <class Value> class FrameMemo {
 public:
-    template <class Compute>
-    Value get(const FramePtr& frame, const Box& box, Compute&& compute)
+    template <class Compute> Value get(const FramePtr& frame, const Box& box, Compute&& compute)
     {
         {
             std::lock_guard lock(mutex_);

@@ -1,10 +1,10 @@
 #include "selection/frame_selection.h"
 
-#include "imaging/image_ops.h"
-#include "base/parallel_for.h"
-#include "selection/crop_box.h"
 #include "base/lenient_parse.h"
+#include "base/parallel_for.h"
 #include "base/setting_choices.h"
+#include "imaging/image_ops.h"
+#include "selection/crop_box.h"
 
 #include <algorithm>
 
@@ -36,8 +36,9 @@ FrameList remove_duplicates(const FrameList& frames, double threshold,
         return frames;
     // Thumbnails do not depend on which frames are kept, so they are made in parallel up front.
     std::vector<Image> thumbnails(frames.size());
-    parallel_for(frames.size(),
-                 [&](std::size_t i) { thumbnails[i] = thumbnail(frames[i], crop_box, remembered); });
+    parallel_for(frames.size(), [&](std::size_t i) {
+        thumbnails[i] = thumbnail(frames[i], crop_box, remembered);
+    });
 
     FrameList kept{frames.front()};
     std::size_t reference = 0;

@@ -1,8 +1,8 @@
 #include "sources/frame_memory.h"
 
-#include "platform/system_memory.h"
 #include "base/error.h"
 #include "base/path_text.h"
+#include "platform/system_memory.h"
 
 #include <atomic>
 #include <limits>
@@ -40,11 +40,10 @@ void check_frame_memory(const std::filesystem::path& path, Size size, std::size_
     const std::size_t per_frame = rgba_byte_count(size.width, size.height);
     if (per_frame == 0 || frames_held < frame_memory_budget() / per_frame)
         return;
-    throw Error("Not enough memory to hold the decoded frames of " +
-                path_to_utf8(path.filename()) + ": frame " + std::to_string(frames_held + 1) +
-                " of " + std::to_string(size.width) + " x " + std::to_string(size.height) +
-                " pixels would exceed the " + std::to_string(frame_memory_budget() >> 20) +
-                " MiB this machine can spare.");
+    throw Error("Not enough memory to hold the decoded frames of " + path_to_utf8(path.filename()) +
+                ": frame " + std::to_string(frames_held + 1) + " of " + std::to_string(size.width) +
+                " x " + std::to_string(size.height) + " pixels would exceed the " +
+                std::to_string(frame_memory_budget() >> 20) + " MiB this machine can spare.");
 }
 
 } // namespace vantelle

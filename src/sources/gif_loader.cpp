@@ -1,10 +1,10 @@
 #include "sources/gif_loader.h"
 
-#include "sources/frame_memory.h"
-#include "sources/gif_wide_lzw.h"
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
+#include "sources/frame_memory.h"
+#include "sources/gif_wide_lzw.h"
 
 #include <gif_lib.h>
 
@@ -231,8 +231,8 @@ private:
         const std::optional<GraphicsControlBlock> control = pending_control_;
         pending_control_.reset();
 
-        const Box area = clip({header.left, header.top, header.left + header.width,
-                               header.top + header.height});
+        const Box area =
+            clip({header.left, header.top, header.left + header.width, header.top + header.height});
         const int disposal = control ? control->DisposalMode : DISPOSAL_UNSPECIFIED;
         if (disposal == DISPOSE_PREVIOUS)
             save_area(area);
@@ -318,8 +318,8 @@ private:
             if (status == WideLzwDecoder::Status::bad_colour)
                 throw_bad_colour();
             if (status == WideLzwDecoder::Status::bad_code)
-                throw Error("The GIF file is damaged" + at_image() + " (invalid LZW code): " +
-                            name_);
+                throw Error("The GIF file is damaged" + at_image() +
+                            " (invalid LZW code): " + name_);
             if (status == WideLzwDecoder::Status::ended)
                 return;
         }
@@ -379,8 +379,7 @@ private:
         }
         // An index outside the table, or a cleared flag, makes nothing transparent.
         transparent_ = -1;
-        if (control && control->TransparentColor >= 0 &&
-            control->TransparentColor < colour_count_)
+        if (control && control->TransparentColor >= 0 && control->TransparentColor < colour_count_)
             transparent_ = control->TransparentColor;
     }
 
@@ -413,11 +412,11 @@ private:
 
         check_frame_memory(path_, screen_, frames_.size());
         try {
-            frames_.push_back(std::make_shared<const SourceFrame>(
-                SourceFrame{canvas_, duration_ms, images_}));
+            frames_.push_back(
+                std::make_shared<const SourceFrame>(SourceFrame{canvas_, duration_ms, images_}));
         } catch (const std::bad_alloc&) {
-            throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) +
-                        " of " + name_);
+            throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) + " of " +
+                        name_);
         }
         ++images_;
     }
@@ -436,8 +435,7 @@ private:
         const std::size_t row_bytes = static_cast<std::size_t>(std::max(r.width(), 0)) * 4;
         for (int y = r.top; y < r.bottom && r.width() > 0; ++y)
             std::memcpy(canvas_.row(y) + static_cast<std::size_t>(r.left) * 4,
-                        saved_.data() + static_cast<std::size_t>(y - r.top) * row_bytes,
-                        row_bytes);
+                        saved_.data() + static_cast<std::size_t>(y - r.top) * row_bytes, row_bytes);
     }
 
     void clear_area(const Box& r)

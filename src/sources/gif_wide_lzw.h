@@ -9,8 +9,7 @@ namespace vantelle {
 
 // LZW data whose minimum code size is 9 to 11 bits. giflib refuses anything above 8, yet
 // viewers accept it, so the GIF decoder hands such images to this one.
-class WideLzwDecoder
-{
+class WideLzwDecoder {
 public:
     enum class Status { more, ended, bad_code, bad_colour };
 

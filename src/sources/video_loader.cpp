@@ -1,8 +1,8 @@
 #include "sources/video_loader.h"
 
-#include "sources/frame_memory.h"
 #include "base/error.h"
 #include "base/path_text.h"
+#include "sources/frame_memory.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -72,10 +72,8 @@ bool is_full_range_format(AVPixelFormat format)
     case AV_PIX_FMT_YUVJ422P:
     case AV_PIX_FMT_YUVJ444P:
     case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P:
-        return true;
-    default:
-        return false;
+    case AV_PIX_FMT_YUVJ411P: return true;
+    default: return false;
     }
 }
 
@@ -97,9 +95,9 @@ public:
     void convert(const AVFrame* picture, Image& image)
     {
         const auto format = static_cast<AVPixelFormat>(picture->format);
-        const auto key = std::tuple(picture->width, picture->height, int(format), image.width(),
-                                    image.height(), int(picture->colorspace),
-                                    int(picture->color_range));
+        const auto key =
+            std::tuple(picture->width, picture->height, int(format), image.width(), image.height(),
+                       int(picture->colorspace), int(picture->color_range));
         if (!scaler_ || key != key_) {
             // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
             // tool scales with.

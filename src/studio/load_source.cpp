@@ -1,15 +1,15 @@
 #include "studio/load_source.h"
 
-#include "sources/gif_loader.h"
-#include "sources/video_loader.h"
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
+#include "sources/gif_loader.h"
+#include "sources/video_loader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace vantelle {
@@ -72,7 +72,7 @@ void after_load_source(Studio& studio)
         throw Error("No frames found.");
     const Image& first = studio.frames.front()->image;
     studio.crop_box = CropBox{0, 0, first.width(), first.height()};
-    studio.settings.start_var = std::to_string(0);  // a literal trips GCC 12 -Wrestrict
+    studio.settings.start_var = std::to_string(0); // a literal trips GCC 12 -Wrestrict
     studio.settings.end_var = std::to_string(studio.frames.size() - 1);
     studio.preview_index = 0;
     studio.preview_running = false;
@@ -93,8 +93,8 @@ std::optional<std::string> fps_text_from_durations(const FrameList& frames)
     const double fps = std::clamp(1000.0 / (sum / count), 1.0, 120.0);
     // Three decimals, correctly rounded, then trailing zeros and a bare point dropped.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, fps,
-                                      std::chars_format::fixed, 3);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, fps, std::chars_format::fixed, 3);
     std::string text(buffer, result.ptr);
     text.erase(text.find_last_not_of('0') + 1);
     if (text.back() == '.')

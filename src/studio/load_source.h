@@ -17,8 +17,9 @@ inline constexpr std::array<std::string ExportSettings::*, 3> SETTINGS_WRITTEN_B
 // Whether the file is read as a GIF: its last extension, in any letter case, is ".gif".
 bool is_gif_path(const std::filesystem::path& path);
 
-// Stops playback, drops the current source with what was remembered of it, decodes the GIF into studio.frames, then
-// finishes the load. Throws Error on failure; the frames decoded before it stay.
+// Stops playback, drops the current source with what was remembered of it, decodes the GIF into
+// studio.frames, then finishes the load. Throws Error on failure; the frames decoded before it
+// stay.
 void load_gif(Studio& studio, const std::filesystem::path& path);
 
 // The same for a video, sampled at the rate of video_sample_fps_var. The checks that the video

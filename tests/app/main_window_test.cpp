@@ -1,7 +1,7 @@
 #include "app/main_window.h"
-#include "preview/preview_canvas.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
+#include "preview/preview_canvas.h"
 #include "support/test_paths.h"
 
 #include <QCheckBox>
@@ -11,8 +11,8 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -100,9 +100,14 @@ TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
     EXPECT_EQ(window.progress->value(), window.progress->minimum());
 
     // Every control shows its setting's default.
-    const struct { const char* choice; const char* shown; } boxes[] = {
-        {"2048", "1024"}, {"32", "Auto"}, {"Adaptive duplicate removal", "None"},
-        {"ALL_SIDES", "ALL_SIDES"}, {"Manual UV", "llSetTextureAnim"}};
+    const struct {
+        const char* choice;
+        const char* shown;
+    } boxes[] = {{"2048", "1024"},
+                 {"32", "Auto"},
+                 {"Adaptive duplicate removal", "None"},
+                 {"ALL_SIDES", "ALL_SIDES"},
+                 {"Manual UV", "llSetTextureAnim"}};
     for (const auto& b : boxes) {
         SCOPED_TRACE(b.choice);
         ASSERT_NE(window.combo_offering(b.choice), nullptr);
@@ -189,14 +194,14 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
     settle();
-    EXPECT_EQ(window.warning_label->text(), GRID_WARNING);  // 4 x 3 grid: 1024 mod 3 != 0
+    EXPECT_EQ(window.warning_label->text(), GRID_WARNING); // 4 x 3 grid: 1024 mod 3 != 0
     EXPECT_EQ(named_style(window.warning_label), "Warning.TLabel");
 
     // A pick by key: the write and the pick each schedule a run, and so does the key release.
     QComboBox* script_type = window.combo_offering("Manual UV");
     const int runs_before = window.refresh_runs();
     QTest::keyClick(script_type, Qt::Key_Down);
-    EXPECT_EQ(window.warning_label->text(), GRID_WARNING);  // nothing runs before idle time
+    EXPECT_EQ(window.warning_label->text(), GRID_WARNING); // nothing runs before idle time
     settle();
     EXPECT_EQ(window.studio().settings.script_type_var, "Manual UV");
     EXPECT_EQ(window.refresh_runs(), runs_before + 3);
@@ -299,7 +304,7 @@ TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
     TempFolder folder;
     const std::filesystem::path target = folder.path() / "out";
 
-    window.export_assets();  // the folder dialog cancelled: nothing written, nothing said
+    window.export_assets(); // the folder dialog cancelled: nothing written, nothing said
     EXPECT_TRUE(window.messages.empty());
     EXPECT_FALSE(std::filesystem::exists(target));
 
@@ -339,7 +344,7 @@ TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
     std::filesystem::copy_file(SAMPLE_GIF, copy);
     std::ofstream(folder.path() / "broken.gif") << "not a picture";
     window.load_source(SAMPLE_GIF);
-    window.set_setting(&ExportSettings::end_var, "5");  // the range is reset by the reload
+    window.set_setting(&ExportSettings::end_var, "5"); // the range is reset by the reload
     settle();
 
     window.batch_answer = {QString::fromStdString((folder.path() / "broken.gif").string()),

@@ -13,7 +13,8 @@ struct Host {
     RoundedButton* button;
 
     explicit Host(const QString& text = "Continue", bool accent = false, int width = 0)
-        : button(new RoundedButton(&parent, text, [this] { ++runs; }, accent, width))
+        : button(new RoundedButton(
+              &parent, text, [this] { ++runs; }, accent, width))
     {
         parent.resize(400, 200);
         button->move(20, 20);
@@ -23,9 +24,9 @@ struct Host {
 
 TEST(RoundedButton, WidthFollowsTheCaptionOnlyWhenBuilt)
 {
-    EXPECT_EQ(Host("Continue").button->width(), 108);  // 8 * 8 + 34 is below the minimum
+    EXPECT_EQ(Host("Continue").button->width(), 108); // 8 * 8 + 34 is below the minimum
     EXPECT_EQ(Host("12345678901234567890").button->width(), 194);
-    EXPECT_EQ(Host("\u25C0 Previous").button->width(), 114);  // characters, not bytes
+    EXPECT_EQ(Host("\u25C0 Previous").button->width(), 114); // characters, not bytes
     Host fixed("Short", false, 95);
     fixed.button->configure({.text = "A much longer caption than before"});
     EXPECT_EQ(fixed.button->width(), 95);
@@ -64,7 +65,7 @@ TEST(RoundedButton, DisabledButtonIgnoresPressesEvenIfEnabledBeforeTheRelease)
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(button->face(), QColor("#30384d"));
     button->configure({.state = "normal"});
-    EXPECT_EQ(button->face(), QColor("#2b344b"));  // enabling shows the resting look
+    EXPECT_EQ(button->face(), QColor("#2b344b")); // enabling shows the resting look
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(host.runs, 0);
 
@@ -79,7 +80,7 @@ TEST(RoundedButton, OutlineKeepsSidesStraightAndRoundsCornersByHalfTheRadius)
 {
     const QPolygonF outline = RoundedButton::rounded_rect(1, 1, 107, 37, 10);
     EXPECT_EQ(outline.size(), 1 + 12 * 24);
-    EXPECT_EQ(outline.first(), outline.last());  // closed
+    EXPECT_EQ(outline.first(), outline.last()); // closed
     const QRectF bounds = outline.boundingRect();
     EXPECT_DOUBLE_EQ(bounds.left(), 1);
     EXPECT_DOUBLE_EQ(bounds.top(), 1);

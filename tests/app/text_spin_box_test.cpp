@@ -13,16 +13,21 @@ TEST(TextSpinBox, KeepsTypedTextAndStepsWholeNumbersWithinBounds)
 {
     TextSpinBox spin(1, 120);
     spin.show();
-    struct Row { const char* text; Qt::Key key; const char* after; };
+    struct Row {
+        const char* text;
+        Qt::Key key;
+        const char* after;
+    };
     const Row table[] = {
-        {"10", Qt::Key_Up, "11"},    {"10", Qt::Key_Down, "9"},   {"120", Qt::Key_Up, "120"},
-        {"1", Qt::Key_Down, "1"},    {"500", Qt::Key_Down, "120"}, {"14.286", Qt::Key_Up, "15"},
-        {"1.5", Qt::Key_Up, "2"},    {"abc", Qt::Key_Up, "1"},     {"", Qt::Key_Down, "1"},
+        {"10", Qt::Key_Up, "11"}, {"10", Qt::Key_Down, "9"},    {"120", Qt::Key_Up, "120"},
+        {"1", Qt::Key_Down, "1"}, {"500", Qt::Key_Down, "120"}, {"14.286", Qt::Key_Up, "15"},
+        {"1.5", Qt::Key_Up, "2"}, {"abc", Qt::Key_Up, "1"},     {"", Qt::Key_Down, "1"},
     };
     for (const Row& r : table) {
-        SCOPED_TRACE(testing::Message() << '"' << r.text << "\" " << (r.key == Qt::Key_Up ? "up" : "down"));
+        SCOPED_TRACE(testing::Message()
+                     << '"' << r.text << "\" " << (r.key == Qt::Key_Up ? "up" : "down"));
         spin.set_text_value(r.text);
-        EXPECT_EQ(spin.text_value(), r.text);  // nothing checks or rewrites the text
+        EXPECT_EQ(spin.text_value(), r.text); // nothing checks or rewrites the text
         QTest::keyClick(&spin, r.key);
         EXPECT_EQ(spin.text_value(), r.after);
     }

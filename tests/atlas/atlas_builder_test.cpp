@@ -24,11 +24,16 @@ FrameList numbered_frames(int count)
 
 TEST(MakeChunks, CutsBySettingOnlyWhenSplitting)
 {
-    struct Row { bool split; const char* size_text; int frames; std::vector<std::size_t> sizes; };
+    struct Row {
+        bool split;
+        const char* size_text;
+        int frames;
+        std::vector<std::size_t> sizes;
+    };
     const Row table[] = {
-        {false, "4", 100, {100}},   {false, "64", 0, {0}},      {true, "64", 100, {64, 36}},
-        {true, "64", 128, {64, 64}}, {true, "64", 65, {64, 1}}, {true, "64", 64, {64}},
-        {true, "abc", 70, {64, 6}},  {true, "0", 3, {1, 1, 1}}, {true, "-5", 2, {1, 1}},
+        {false, "4", 100, {100}},        {false, "64", 0, {0}},     {true, "64", 100, {64, 36}},
+        {true, "64", 128, {64, 64}},     {true, "64", 65, {64, 1}}, {true, "64", 64, {64}},
+        {true, "abc", 70, {64, 6}},      {true, "0", 3, {1, 1, 1}}, {true, "-5", 2, {1, 1}},
         {true, "10.9", 25, {10, 10, 5}}, {true, "64", 0, {}},
     };
     for (const Row& r : table) {
@@ -53,16 +58,20 @@ TEST(PrepareFrame, TrimsScalesToTouchTwoEdgesAndCentres)
 {
     // A 2 x 1 red bar in a transparent 6 x 5 frame goes into a 4 x 4 cell: bound by the width,
     // 4 x 2, centred vertically at row 1.
-    const Image source = image_from_art({"......",
-                                         "......",
-                                         "..rr..",
-                                         "......",
-                                         "......"});
+    const Image source = image_from_art({
+        "......",
+        "......",
+        "..rr..",
+        "......",
+        "......",
+    });
     const Image cell = prepare_frame(source, 4, 4, std::nullopt);
-    const Image expected = image_from_art({"....",
-                                           "rrrr",
-                                           "rrrr",
-                                           "...."});
+    const Image expected = image_from_art({
+        "....",
+        "rrrr",
+        "rrrr",
+        "....",
+    });
     EXPECT_EQ(cell, expected) << describe_difference(expected, cell);
 }
 
@@ -78,9 +87,11 @@ TEST(PrepareFrame, PutsTheOddLeftoverPixelRightOrDown)
 TEST(PrepareFrame, UsesOnlyTheCropBox)
 {
     // The red pixel lies outside the crop box, so only the green one is trimmed and enlarged.
-    const Image source = image_from_art({"r...",
-                                         "..g.",
-                                         "...."});
+    const Image source = image_from_art({
+        "r...",
+        "..g.",
+        "....",
+    });
     const Image cell = prepare_frame(source, 2, 2, CropBox{1, 1, 4, 3});
     EXPECT_EQ(cell, solid_image(2, 2, {0, 255, 0, 255}));
 }

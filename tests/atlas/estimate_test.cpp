@@ -45,12 +45,18 @@ TEST(ComputeEstimate, WritesTheSevenLinesForATypicalGif)
                               "Crop box: L0 T0 R320 B240");
     EXPECT_EQ(texts.warning, GRID_WARNING);
     EXPECT_EQ(texts.warning_style, WarningStyle::Warning);
-    EXPECT_EQ(info_label_text(source.frames, 0), "Frames: 24   Current frame: 1 / 24   Size: 320 x 240");
+    EXPECT_EQ(info_label_text(source.frames, 0),
+              "Frames: 24   Current frame: 1 / 24   Size: 320 x 240");
 }
 
 TEST(ComputeEstimate, WarnsAboutGridsThatDoNotSuitTextureAnimation)
 {
-    struct Row { int frames; const char* columns; const char* type; bool warned; };
+    struct Row {
+        int frames;
+        const char* columns;
+        const char* type;
+        bool warned;
+    };
     const Row table[] = {
         {16, "Auto", "llSetTextureAnim", false}, {12, "Auto", "llSetTextureAnim", true},
         {16, "16", "llSetTextureAnim", true},    {8, "1", "llSetTextureAnim", false},
@@ -103,7 +109,8 @@ TEST(ComputeEstimate, ReportsInvalidSettingsWithoutThrowing)
 TEST(InfoLabelText, FollowsThePreviewAndShowsDashesWithoutASource)
 {
     EXPECT_EQ(info_label_text({}, 0), "Frames: 0   Current frame: -   Size: -");
-    EXPECT_EQ(info_label_text(source_of(3, 40, 30).frames, 2), "Frames: 3   Current frame: 3 / 3   Size: 40 x 30");
+    EXPECT_EQ(info_label_text(source_of(3, 40, 30).frames, 2),
+              "Frames: 3   Current frame: 3 / 3   Size: 40 x 30");
 }
 
 } // namespace

@@ -23,13 +23,16 @@ ExportSettings settings_with(const char* size, const char* columns, const char* 
 
 TEST(CalculateLayout, AutomaticGridsByFrameCount)
 {
-    struct Row { int frames; int anim_cols, anim_rows, uv_cols, uv_rows; };
+    struct Row {
+        int frames;
+        int anim_cols, anim_rows, uv_cols, uv_rows;
+    };
     const Row table[] = {
-        {1, 1, 1, 1, 1},    {2, 2, 1, 2, 1},    {3, 3, 1, 2, 2},    {4, 2, 2, 2, 2},
-        {5, 5, 1, 3, 2},    {6, 3, 2, 3, 2},    {7, 7, 1, 4, 2},    {8, 4, 2, 4, 2},
-        {9, 3, 3, 3, 3},    {10, 5, 2, 5, 2},   {11, 11, 1, 4, 3},  {12, 4, 3, 4, 3},
-        {13, 13, 1, 7, 2},  {16, 4, 4, 4, 4},   {17, 17, 1, 6, 3},  {24, 6, 4, 6, 4},
-        {30, 6, 5, 6, 5},   {34, 17, 2, 7, 5},  {37, 37, 1, 19, 2}, {64, 8, 8, 8, 8},
+        {1, 1, 1, 1, 1},    {2, 2, 1, 2, 1},       {3, 3, 1, 2, 2},       {4, 2, 2, 2, 2},
+        {5, 5, 1, 3, 2},    {6, 3, 2, 3, 2},       {7, 7, 1, 4, 2},       {8, 4, 2, 4, 2},
+        {9, 3, 3, 3, 3},    {10, 5, 2, 5, 2},      {11, 11, 1, 4, 3},     {12, 4, 3, 4, 3},
+        {13, 13, 1, 7, 2},  {16, 4, 4, 4, 4},      {17, 17, 1, 6, 3},     {24, 6, 4, 6, 4},
+        {30, 6, 5, 6, 5},   {34, 17, 2, 7, 5},     {37, 37, 1, 19, 2},    {64, 8, 8, 8, 8},
         {97, 97, 1, 14, 7}, {100, 10, 10, 10, 10}, {526, 263, 2, 31, 17}, {0, 1, 1, 1, 1},
     };
     for (const Row& r : table) {
@@ -46,8 +49,13 @@ TEST(CalculateLayout, AutomaticGridsByFrameCount)
 TEST(CalculateLayout, WorkedLayouts)
 {
     struct Row {
-        Size trimmed; const char* size; int frames; const char* columns; const char* type;
-        AtlasLayout expected; int atlas_height;
+        Size trimmed;
+        const char* size;
+        int frames;
+        const char* columns;
+        const char* type;
+        AtlasLayout expected;
+        int atlas_height;
     };
     const char* anim = "llSetTextureAnim";
     const Row table[] = {
@@ -91,12 +99,16 @@ TEST(CalculateLayout, RejectsTextThatIsNoWholeNumber)
 TEST(TrimmedSourceSize, TakesTheWidestAndTallestVisiblePartsSeparately)
 {
     const FrameList frames = {
-        frame_from(image_from_art({"......",
-                                   ".####.",
-                                   "......"})),
-        frame_from(image_from_art({"..#...",
-                                   "..#...",
-                                   "..#..."})),
+        frame_from(image_from_art({
+            "......",
+            ".####.",
+            "......",
+        })),
+        frame_from(image_from_art({
+            "..#...",
+            "..#...",
+            "..#...",
+        })),
     };
     EXPECT_EQ(trimmed_source_size(frames, std::nullopt), (Size{4, 3}));
     // The crop box cuts the first frame's bar down to two pixels.

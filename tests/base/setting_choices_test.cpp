@@ -16,18 +16,25 @@ TEST(SettingChoices, EveryChoiceTextReadsAsItsOwnValueAndOthersAsTheDefault)
     EXPECT_EQ(read_cull_mode(s), CullMode::None);
     EXPECT_EQ(read_columns(s), std::nullopt);
 
-    const struct { const char* text; ScriptType type; } types[] = {
-        {"llSetTextureAnim", ScriptType::TextureAnim}, {"Manual UV", ScriptType::ManualUv},
-        {"manual uv", ScriptType::TextureAnim}, {"", ScriptType::TextureAnim}};
+    const struct {
+        const char* text;
+        ScriptType type;
+    } types[] = {{"llSetTextureAnim", ScriptType::TextureAnim},
+                 {"Manual UV", ScriptType::ManualUv},
+                 {"manual uv", ScriptType::TextureAnim},
+                 {"", ScriptType::TextureAnim}};
     for (const auto& r : types) {
         SCOPED_TRACE(r.text);
         s.script_type_var = r.text;
         EXPECT_EQ(read_script_type(s), r.type);
     }
-    const struct { const char* text; CullMode mode; } modes[] = {
-        {"None", CullMode::None}, {"Keep every X frame", CullMode::KeepEveryX},
-        {"Adaptive duplicate removal", CullMode::RemoveDuplicates},
-        {"keep every x frame", CullMode::None}};
+    const struct {
+        const char* text;
+        CullMode mode;
+    } modes[] = {{"None", CullMode::None},
+                 {"Keep every X frame", CullMode::KeepEveryX},
+                 {"Adaptive duplicate removal", CullMode::RemoveDuplicates},
+                 {"keep every x frame", CullMode::None}};
     for (const auto& r : modes) {
         SCOPED_TRACE(r.text);
         s.cull_mode_var = r.text;
@@ -38,9 +45,15 @@ TEST(SettingChoices, EveryChoiceTextReadsAsItsOwnValueAndOthersAsTheDefault)
 TEST(SettingChoices, NumbersAreReadStrictlyAndLimited)
 {
     ExportSettings s;
-    const struct { const char* text; std::optional<int> columns; } columns[] = {
-        {"Auto", std::nullopt}, {"12", 12}, {" 7 ", 7}, {"0", 1}, {"-3", 1},
-        {"99999999999", std::numeric_limits<int>::max()}};
+    const struct {
+        const char* text;
+        std::optional<int> columns;
+    } columns[] = {{"Auto", std::nullopt},
+                   {"12", 12},
+                   {" 7 ", 7},
+                   {"0", 1},
+                   {"-3", 1},
+                   {"99999999999", std::numeric_limits<int>::max()}};
     for (const auto& r : columns) {
         SCOPED_TRACE(r.text);
         s.columns_var = r.text;
@@ -52,7 +65,10 @@ TEST(SettingChoices, NumbersAreReadStrictlyAndLimited)
         EXPECT_THROW(read_columns(s), Error);
     }
 
-    const struct { const char* text; int size; } sizes[] = {{"512", 512}, {"1", 1}, {"65536", 65536}};
+    const struct {
+        const char* text;
+        int size;
+    } sizes[] = {{"512", 512}, {"1", 1}, {"65536", 65536}};
     for (const auto& r : sizes) {
         s.size_var = r.text;
         EXPECT_EQ(read_atlas_size(s), r.size);

@@ -14,8 +14,7 @@ namespace {
 using testing_support::read_file_bytes;
 using testing_support::TempFolder;
 
-struct CliRun
-{
+struct CliRun {
     int exit_code;
     std::string out, err;
 };

@@ -1,10 +1,10 @@
 #include "export/export.h"
 
+#include "base/error.h"
 #include "export/batch.h"
 #include "imaging/png_io.h"
-#include "base/error.h"
-#include "support/studio_fixtures.h"
 #include "support/image_art.h"
+#include "support/studio_fixtures.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +22,22 @@ using testing_support::TempFolder;
 
 TEST(ExportStem, DropsTheLastExtensionAndReplacesSpaces)
 {
-    struct Row { const char* source; const char* stem; };
+    struct Row {
+        const char* source;
+        const char* stem;
+    };
     const Row table[] = {
-        {"Happy Cat.gif", "Happy_Cat"}, {"clip.final.mp4", "clip.final"},
-        {"/some dir/my anim.GIF", "my_anim"}, {"noext", "noext"}, {".hidden", ".hidden"},
+        {"Happy Cat.gif", "Happy_Cat"},
+        {"clip.final.mp4", "clip.final"},
+        {"/some dir/my anim.GIF", "my_anim"},
+        {"noext", "noext"},
+        {".hidden", ".hidden"},
         {"Grüße  x.gif", "Grüße__x"},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.source);
-        EXPECT_EQ(export_stem(std::filesystem::path(std::u8string(
-                      reinterpret_cast<const char8_t*>(r.source)))),
+        EXPECT_EQ(export_stem(std::filesystem::path(
+                      std::u8string(reinterpret_cast<const char8_t*>(r.source)))),
                   r.stem);
     }
 }
@@ -61,10 +67,12 @@ TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
     const auto written =
         export_to(studio, temp.path() / "new" / "folder", "walk",
                   [&](int done, int total) { progress.emplace_back(done, total); });
-    const std::vector<std::string> expected = {"walk_sl_atlas_1024x1024_part_01.png",
-                                               "walk_sl_atlas_1024x1020_part_02.png",
-                                               "walk_basic_loop.lsl",
-                                               "walk_multi_atlas_controller.lsl"};
+    const std::vector<std::string> expected = {
+        "walk_sl_atlas_1024x1024_part_01.png",
+        "walk_sl_atlas_1024x1020_part_02.png",
+        "walk_basic_loop.lsl",
+        "walk_multi_atlas_controller.lsl",
+    };
     EXPECT_EQ(written, expected);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
 
@@ -74,8 +82,7 @@ TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
     // columns on the right stay transparent.
     EXPECT_EQ(second.pixel(1019, 1019), (Rgba{200, 10, 10, 255}));
     EXPECT_EQ(second.pixel(1021, 10), (Rgba{0, 0, 0, 0}));
-    const std::string controller =
-        read_file_bytes(temp.path() / "new" / "folder" / expected[3]);
+    const std::string controller = read_file_bytes(temp.path() / "new" / "folder" / expected[3]);
     EXPECT_NE(controller.find("list COUNTS = [64, 36];"), std::string::npos) << controller;
     EXPECT_NE(controller.find("list COLUMNS = [8, 6];"), std::string::npos);
 }
@@ -129,17 +136,17 @@ TEST(BatchSummary, ListsAtMostTenFailures)
 
 TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
 {
-    const auto sample = testing_support::test_data_dir().parent_path().parent_path() /
-                        "samples" / "orbit.gif";
+    const auto sample =
+        testing_support::test_data_dir().parent_path().parent_path() / "samples" / "orbit.gif";
     TempFolder temp;
     std::ofstream(temp.path() / "broken.gif") << "not a gif";
     std::filesystem::copy_file(sample, temp.path() / "my anim.gif");
     Studio studio;
     studio.settings.script_type_var = "Manual UV";
     int loads = 0;
-    const auto failures = batch_process(
-        studio, {temp.path() / "broken.gif", temp.path() / "my anim.gif"}, temp.path() / "out",
-        {[&] { ++loads; }, {}});
+    const auto failures =
+        batch_process(studio, {temp.path() / "broken.gif", temp.path() / "my anim.gif"},
+                      temp.path() / "out", {[&] { ++loads; }, {}});
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("broken.gif: ", 0), 0u) << failures[0];
     EXPECT_EQ(loads, 1);

@@ -29,8 +29,7 @@ using testing_support::test_data_dir;
 // Helpers
 
 // Deterministic pseudo-random numbers for generated pictures.
-class Lcg
-{
+class Lcg {
 public:
     explicit Lcg(std::uint32_t seed) : state_(seed) {}
     std::uint32_t next()
@@ -452,8 +451,7 @@ TEST(Resize, EmptySourceGivesTransparentPicture)
 
 TEST(ShrinkToFit, KeepsProportionsLikePillowThumbnail)
 {
-    struct Case
-    {
+    struct Case {
         Size source, limit, expected;
     };
     // Expected sizes from Pillow 9.4's Image.thumbnail.

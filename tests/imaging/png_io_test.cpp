@@ -21,9 +21,11 @@ using testing_support::TempFolder;
 // transparent one is not premultiplied.
 Image varied_picture()
 {
-    Image image = image_from_art({"..#rgb",
-                                  "hk#..h",
-                                  "rrggbb"});
+    Image image = image_from_art({
+        "..#rgb",
+        "hk#..h",
+        "rrggbb",
+    });
     image.set_pixel(0, 0, {10, 20, 30, 0});
     image.set_pixel(1, 1, {200, 100, 50, 77});
     return image;

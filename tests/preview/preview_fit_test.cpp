@@ -7,7 +7,10 @@ namespace {
 
 TEST(FitPreview, FillsNinetyFourPercentOfTheLimitingSideAndCentres)
 {
-    struct Row { Size frame, canvas; ImageDrawInfo expected; };
+    struct Row {
+        Size frame, canvas;
+        ImageDrawInfo expected;
+    };
     const Row table[] = {
         {{100, 50}, {400, 380}, {3.76, 12, 96, 376, 188}},
         // Not laid out yet: the canvas counts as 200 x 200.

@@ -10,8 +10,7 @@ namespace {
 
 TEST(LslTextureName, DropsOnlyTheLastExtension)
 {
-    struct Row
-    {
+    struct Row {
         const char* file_name;
         const char* texture_name;
     };
@@ -28,8 +27,7 @@ TEST(LslTextureName, DropsOnlyTheLastExtension)
 
 TEST(LslEscape, MakesNamesSafeInStringsAndComments)
 {
-    struct Row
-    {
+    struct Row {
         const char* raw;
         const char* escaped;
     };
@@ -52,8 +50,7 @@ TEST(LslEscape, MakesNamesSafeInStringsAndComments)
 
 TEST(LslNumbers, FixedNotationIsCorrectlyRoundedFromTheExactDouble)
 {
-    struct Row
-    {
+    struct Row {
         double value;
         int decimals;
         const char* text;
@@ -80,8 +77,7 @@ TEST(LslNumbers, FixedNotationIsCorrectlyRoundedFromTheExactDouble)
 
 TEST(LslNumbers, DurationsUseTheUnroundedRate)
 {
-    struct Row
-    {
+    struct Row {
         int count;
         double rate;
         const char* text;

@@ -1,8 +1,8 @@
+#include "base/error.h"
 #include "scripts/manual_uv_script.h"
 #include "scripts/multi_atlas_controller.h"
 #include "scripts/script_writer.h"
 #include "scripts/texture_anim_script.h"
-#include "base/error.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,7 @@ std::string golden(const std::string& name)
 }
 
 // One export's worth of builder inputs.
-struct Atlases
-{
+struct Atlases {
     std::vector<std::string> names;
     std::vector<ChunkLayout> layouts;
     std::string face;
@@ -66,12 +65,9 @@ std::string build(Builder builder, const char* mode, const Atlases& a)
 {
     const ExportSettings s = settings_for(a);
     switch (builder) {
-    case Builder::TextureAnim:
-        return make_script(mode, a.names, a.layouts, s);
-    case Builder::ManualUv:
-        return make_manual_uv_script(mode, a.names, a.layouts, s);
-    case Builder::Controller:
-        return make_multi_atlas_controller(a.names, a.layouts, s);
+    case Builder::TextureAnim: return make_script(mode, a.names, a.layouts, s);
+    case Builder::ManualUv: return make_manual_uv_script(mode, a.names, a.layouts, s);
+    case Builder::Controller: return make_multi_atlas_controller(a.names, a.layouts, s);
     case Builder::ManualUvController:
         return make_manual_uv_multi_atlas_controller(a.names, a.layouts, s);
     }
@@ -80,8 +76,7 @@ std::string build(Builder builder, const char* mode, const Atlases& a)
 
 TEST(ScriptTemplates, WholeTextsMatchTheGoldenFiles)
 {
-    struct Row
-    {
+    struct Row {
         const char* golden;
         Builder builder;
         const char* mode;
@@ -116,8 +111,7 @@ TEST(ScriptTemplates, WholeTextsMatchTheGoldenFiles)
 
 TEST(ScriptTemplates, FpsTextsBecomeThreeDecimalRates)
 {
-    struct Row
-    {
+    struct Row {
         const char* fps_text;
         const char* written;
     };

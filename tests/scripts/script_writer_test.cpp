@@ -27,9 +27,11 @@ std::string golden(const std::string& name)
 }
 
 // The same three atlases as the golden "walk" scripts (face ALL_SIDES, FPS 10 by default).
-const std::vector<std::string> WALK_NAMES = {"walk_sl_atlas_1024x1024_part_01.png",
-                                             "walk_sl_atlas_1024x1024_part_02.png",
-                                             "walk_sl_atlas_1024x1024_part_03.png"};
+const std::vector<std::string> WALK_NAMES = {
+    "walk_sl_atlas_1024x1024_part_01.png",
+    "walk_sl_atlas_1024x1024_part_02.png",
+    "walk_sl_atlas_1024x1024_part_03.png",
+};
 const std::vector<ChunkLayout> WALK_LAYOUTS = {{8, 8, 64}, {8, 8, 64}, {4, 4, 16}};
 
 std::vector<std::string> first_atlases(std::size_t n)
@@ -56,8 +58,7 @@ void write_bytes(const fs::path& path, const std::string& bytes)
 
 TEST(WriteScripts, WritesTheTickedScriptsThenTheControllerInOrder)
 {
-    struct Row
-    {
+    struct Row {
         const char* script_type;
         bool basic, pingpong, oneshot;
         std::size_t atlases;
@@ -115,8 +116,7 @@ TEST(WriteScripts, WritesTheTickedScriptsThenTheControllerInOrder)
 
 TEST(WriteScripts, FilesHoldTheBuiltTextsForTheFirstAtlasAndTheController)
 {
-    struct Row
-    {
+    struct Row {
         const char* script_type;
         std::vector<std::pair<std::string, std::string>> file_and_golden;
     };
@@ -245,8 +245,7 @@ TEST(WriteScripts, AnInfiniteRateWritesNothing)
 
 TEST(PlaybackRate, ParsesWithFallbackAndFloor)
 {
-    struct Row
-    {
+    struct Row {
         const char* text;
         double rate;
     };

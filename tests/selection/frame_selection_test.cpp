@@ -1,7 +1,7 @@
 #include "selection/frame_selection.h"
 
-#include "selection/crop_box.h"
 #include "base/error.h"
+#include "selection/crop_box.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 
@@ -42,7 +42,10 @@ std::vector<int> indices(const FrameList& frames)
 TEST(SelectedSourceFrames, TakesTheRangeThenCulls)
 {
     struct Row {
-        const char* start; const char* end; const char* mode; const char* every;
+        const char* start;
+        const char* end;
+        const char* mode;
+        const char* every;
         std::vector<int> expected;
     };
     const Row table[] = {
@@ -59,8 +62,8 @@ TEST(SelectedSourceFrames, TakesTheRangeThenCulls)
         {"0", "3", "keep every x frame", "2", {0, 1, 2, 3}},
     };
     for (const Row& r : table) {
-        SCOPED_TRACE(testing::Message() << r.start << ".." << r.end << " " << r.mode << " "
-                                        << r.every);
+        SCOPED_TRACE(testing::Message()
+                     << r.start << ".." << r.end << " " << r.mode << " " << r.every);
         LoadedSource source = loaded_source(grey_ramp(10));
         source.settings.start_var = r.start;
         source.settings.end_var = r.end;
@@ -84,9 +87,12 @@ TEST(SelectedSourceFrames, IsEmptyWithoutFramesAndFailsOnBadRangeText)
 
 TEST(RemoveDuplicates, ComparesWithTheLastKeptFrame)
 {
-    struct Row { const char* threshold; std::vector<int> expected; };
+    struct Row {
+        const char* threshold;
+        std::vector<int> expected;
+    };
     const Row table[] = {
-        {"1.5", {0, 2, 4, 6}}, {"letters", {0, 2, 4, 6}}, {"0", {0, 1, 2, 3, 4, 5, 6}},
+        {"1.5", {0, 2, 4, 6}},         {"letters", {0, 2, 4, 6}},    {"0", {0, 1, 2, 3, 4, 5, 6}},
         {"-1", {0, 1, 2, 3, 4, 5, 6}}, {"1", {0, 1, 2, 3, 4, 5, 6}}, {"3", {0, 3, 6}},
     };
     for (const Row& r : table) {
@@ -111,7 +117,11 @@ TEST(RemoveDuplicates, IgnoresChangesOutsideTheCropBox)
 
 TEST(ValidateCropBox, ClampsIntoTheFrameInOrder)
 {
-    struct Row { CropBox in; Size frame; CropBox out; };
+    struct Row {
+        CropBox in;
+        Size frame;
+        CropBox out;
+    };
     const Row table[] = {
         {{-5, -5, 1, 1}, {100, 80}, {0, 0, 2, 2}},
         {{99, 10, 50, 60}, {100, 80}, {98, 10, 100, 60}},
@@ -120,8 +130,8 @@ TEST(ValidateCropBox, ClampsIntoTheFrameInOrder)
         {{0, 0, 100, 80}, {100, 80}, {0, 0, 100, 80}},
     };
     for (const Row& r : table) {
-        SCOPED_TRACE(testing::Message() << r.in.left << "," << r.in.top << "," << r.in.right
-                                        << "," << r.in.bottom);
+        SCOPED_TRACE(testing::Message()
+                     << r.in.left << "," << r.in.top << "," << r.in.right << "," << r.in.bottom);
         EXPECT_EQ(validate_crop_box(r.in, r.frame), r.out);
     }
 }

@@ -1,8 +1,8 @@
 #include "sources/gif_loader.h"
 
+#include "base/error.h"
 #include "gif_test_helpers.h"
 #include "sources/frame_memory.h"
-#include "base/error.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 
@@ -86,9 +86,9 @@ protected:
 TEST_F(GifLoaderTest, FramesAreTheWholeScreenAfterEachImage)
 {
     GifRecipe recipe{4, 2, COLOURS, {}};
-    recipe.images = {image_at(0, 0, {"00", "00"}),           // background colour is never used
-                   image_at(2, 1, {"12"}),                 // lower right corner
-                   with_control(image_at(0, 0, {"3"}), 5)};
+    recipe.images = {image_at(0, 0, {"00", "00"}), // background colour is never used
+                     image_at(2, 1, {"12"}),       // lower right corner
+                     with_control(image_at(0, 0, {"3"}), 5)};
     const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 3u);
     const std::vector<Image> expected = {image_from_art({"rr..", "rr.."}),
@@ -115,8 +115,8 @@ TEST_F(GifLoaderTest, DisposalDecidesWhatTheNextImageIsDrawnOver)
         SCOPED_TRACE("disposal " + std::to_string(row.disposal));
         GifRecipe recipe{4, 2, COLOURS, {}};
         recipe.images = {image_at(0, 0, {"0000", "0000"}),
-                       with_control(image_at(1, 0, {"22"}), 10, row.disposal),
-                       image_at(3, 1, {"0"})};
+                         with_control(image_at(1, 0, {"22"}), 10, row.disposal),
+                         image_at(3, 1, {"0"})};
         const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 3u);
         EXPECT_EQ(describe_difference(image_from_art({"rbbr", "rrrr"}), frames[1]->image), "");
@@ -147,7 +147,7 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
         SCOPED_TRACE(row.name);
         GifRecipe recipe{3, 1, COLOURS, {}};
         recipe.images = {image_at(0, 0, {"111"}),
-                       with_control(image_at(0, 0, {"220"}), 10, 0, row.transparent)};
+                         with_control(image_at(0, 0, {"220"}), 10, 0, row.transparent)};
         const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(describe_difference(image_from_art({row.second_frame}), frames[1]->image), "");
@@ -157,10 +157,10 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
 TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
 {
     GifRecipe recipe{3, 2, COLOURS, {}};
-    recipe.images = {with_control(image_at(2, 1, {"12", "12"}), 10, 2), // half outside, then cleared
-                   image_at(0, 0, {"000"}),
-                   image_at(200, 0, {"1"}),                           // wholly outside
-                   image_at(0, 5, {"2"})};
+    recipe.images = {
+        with_control(image_at(2, 1, {"12", "12"}), 10, 2), // half outside, then cleared
+        image_at(0, 0, {"000"}), image_at(200, 0, {"1"}),  // wholly outside
+        image_at(0, 5, {"2"})};
     const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(describe_difference(image_from_art({"...", "..g"}), frames[0]->image), "");
@@ -204,9 +204,11 @@ TEST_F(GifLoaderTest, DurationsComeFromTheControlBlocks)
         {"first delay stands in for missing ones",
          {with_control(bare, 7), bare, with_control(bare, 25), bare},
          {70, 70, 250, 70}},
-        {"a delay of 0 shows for 100 ms", {with_control(bare, 0), bare, with_control(bare, 3)},
+        {"a delay of 0 shows for 100 ms",
+         {with_control(bare, 0), bare, with_control(bare, 3)},
          {100, 100, 30}},
-        {"first image without a control block", {bare, with_control(bare, 4), bare},
+        {"first image without a control block",
+         {bare, with_control(bare, 4), bare},
          {100, 40, 100}},
         {"largest delay", {with_control(bare, 65535)}, {655350}},
     };

@@ -1,9 +1,9 @@
 // Runs the loader over the GIF conformance data, read in place.
 
-#include "imaging/png_io.h"
-#include "sources/gif_loader.h"
 #include "base/constants.h"
 #include "base/error.h"
+#include "imaging/png_io.h"
+#include "sources/gif_loader.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -120,10 +120,7 @@ void compare_sequences(const std::vector<Expected>& expected, const FrameList& f
     }
 }
 
-fs::path suite_folder(const char* name)
-{
-    return gif_suite_dir() / name;
-}
+fs::path suite_folder(const char* name) { return gif_suite_dir() / name; }
 
 // What the loader deliberately does differently from a browser on a case with expectations.
 struct Refusal {
@@ -131,7 +128,7 @@ struct Refusal {
     const char* message_part;
 };
 const Refusal REFUSED_CASES[] = {
-    {"no-data", "No frames found."},       // a screen with no image holds no frame to show
+    {"no-data", "No frames found."},        // a screen with no image holds no frame to show
     {"max-width", "larger than the 16384"}, // screens above the size limit are refused
     {"max-height", "larger than the 16384"},
 };

@@ -21,7 +21,7 @@ struct GifImageSpec {
     bool has_control = false; // a Graphic Control Extension precedes the image
     int delay_cs = 0;
     int disposal = 0;
-    int transparent = -1; // -1: the transparency flag is cleared
+    int transparent = -1;   // -1: the transparency flag is cleared
     int missing_pixels = 0; // the end code comes this many pixels early
 };
 

@@ -54,8 +54,8 @@ void expect_numbered_opaque_frames(const FrameList& frames, Size size, int durat
     }
 }
 
-#define SKIP_WITHOUT_VIDEO()                                                                   \
-    if (!video_decoding_available())                                                           \
+#define SKIP_WITHOUT_VIDEO()                                                                       \
+    if (!video_decoding_available())                                                               \
     GTEST_SKIP() << "built without video decoding"
 
 TEST(DecodeVideo, SamplesTheFramesFfmpegsFpsFilterPicks)

@@ -1,7 +1,7 @@
 #include "studio/load_source.h"
 
-#include "sources/video_loader.h"
 #include "base/error.h"
+#include "sources/video_loader.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
@@ -19,8 +19,7 @@ using testing_support::TempFolder;
 
 std::filesystem::path sample_gif()
 {
-    return testing_support::test_data_dir().parent_path().parent_path() / "samples" /
-           "orbit.gif";
+    return testing_support::test_data_dir().parent_path().parent_path() / "samples" / "orbit.gif";
 }
 
 TEST(IsGifPath, LooksOnlyAtTheLastExtensionInAnyCase)
@@ -34,11 +33,13 @@ TEST(IsGifPath, LooksOnlyAtTheLastExtensionInAnyCase)
 
 TEST(FpsTextFromDurations, AveragesPositiveDurationsIntoTrimmedText)
 {
-    struct Row { std::vector<int> durations; const char* text; };
+    struct Row {
+        std::vector<int> durations;
+        const char* text;
+    };
     const Row table[] = {
-        {{100}, "10"},       {{70, 70}, "14.286"}, {{80}, "12.5"},  {{40}, "25"},
-        {{1500}, "1"},       {{5}, "120"},         {{2000}, "1"},   {{0, 100, 0}, "10"},
-        {{30, 50}, "25"},
+        {{100}, "10"}, {{70, 70}, "14.286"}, {{80}, "12.5"},      {{40}, "25"},     {{1500}, "1"},
+        {{5}, "120"},  {{2000}, "1"},        {{0, 100, 0}, "10"}, {{30, 50}, "25"},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.text);

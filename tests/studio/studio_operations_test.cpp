@@ -23,8 +23,8 @@ TEST(StudioOperations, RememberVisibleBoundsAndThumbnailsInTheStudiosOwnResults)
     // A remembered result comes back instead of what the new computation would give.
     const FramePtr& first = studio.frames.front();
     bool computed = false;
-    const std::optional<Box> bounds = studio.frame_results->visible_bounds.get(
-        first, Box{0, 0, 8, 8}, [&] {
+    const std::optional<Box> bounds =
+        studio.frame_results->visible_bounds.get(first, Box{0, 0, 8, 8}, [&] {
             computed = true;
             return std::optional<Box>();
         });

@@ -135,7 +135,16 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     row = _combo(grid, row, "End frame", &S::end_var, {"0"});
     end_combo = combo_in(2);
     row = _combo(grid, row, "Atlas size", &S::size_var, texts(SUPPORTED_ATLAS_SIZES));
+    // Both change the layout, so like splitting they recompute at once.
+    const auto layout_check = [&](const QString& text, BoolSetting setting) {
+        pad_row(grid, row, 0, 5);
+        grid->addWidget(_pretty_checkbox(panel, text, setting, [this] { update_estimate(); }),
+                        3 * row + 1, CONTROL_COLUMN, Qt::AlignLeft);
+        return row + 1;
+    };
+    row = layout_check("Power-of-two atlas height", &S::pot_height_var);
     row = _combo(grid, row, "Columns", &S::columns_var, texts(SUPPORTED_COLUMNS));
+    row = layout_check("Keep motion", &S::keep_motion_var);
 
     pad_row(grid, row, 14, 4);
     grid->addWidget(heading(panel, "Cull frames", 12), 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN,

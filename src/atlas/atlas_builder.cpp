@@ -1,5 +1,7 @@
 #include "atlas/atlas_builder.h"
 
+#include "atlas/grid_check.h"
+
 #include "base/error.h"
 #include "base/lenient_parse.h"
 #include "base/parallel_for.h"
@@ -27,13 +29,31 @@ std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings
     return chunks;
 }
 
+int cell_offset(int index, int extent, int count, int cell)
+{
+    // index * extent / count + (extent / count - cell) / 2, as one exact fraction n / d.
+    const long long n = 2LL * index * extent + extent - static_cast<long long>(count) * cell;
+    const long long d = 2LL * count;
+    long long quotient = n / d;
+    long long remainder = n % d;
+    if (remainder < 0) {
+        quotient -= 1;
+        remainder += d;
+    }
+    if (2 * remainder > d || (2 * remainder == d && quotient % 2 != 0))
+        quotient += 1;
+    return static_cast<int>(quotient);
+}
+
 Image prepare_frame(const Image& source, int cell_w, int cell_h,
-                    const std::optional<CropBox>& crop_box)
+                    const std::optional<CropBox>& crop_box, const std::optional<Box>& motion)
 {
     // Trimming is a second cut inside the crop region, so the visible part is copied only once.
     const Box region = crop_region(source, crop_box);
     Box visible = region;
-    if (const std::optional<Box> bounds = alpha_bounds(source, region))
+    if (motion)
+        visible = *motion;
+    else if (const std::optional<Box> bounds = alpha_bounds(source, region))
         visible = {region.left + bounds->left, region.top + bounds->top,
                    region.left + bounds->right, region.top + bounds->bottom};
     if (visible.width() <= 0 || visible.height() <= 0)
@@ -68,23 +88,25 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
 }
 
 BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSettings& settings,
-                       const std::optional<CropBox>& crop_box)
+                       const std::optional<CropBox>& crop_box, const std::optional<Box>& motion)
 {
     const LayoutSettings read = read_layout_settings(settings);
-    const AtlasLayout layout = calculate_layout(static_cast<int>(chunk.size()), trimmed, read);
-    const Size size =
-        calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read.atlas_size);
+    const int count = static_cast<int>(chunk.size());
+    const AtlasLayout layout = calculate_layout(count, trimmed, read);
+    const Size size = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read);
+    if (const std::optional<std::string> problem = grid_problem(count, layout, size.height, read))
+        throw Error(*problem);
     BuiltAtlas atlas{Image(size.width, size.height), layout.cols, layout.rows};
     // Cells never overlap, so frames are prepared and placed on separate threads; placing a cell
     // on the still transparent atlas copies it exactly, whatever the order.
     parallel_for(chunk.size(), [&](std::size_t i) {
         const int col = static_cast<int>(i % static_cast<std::size_t>(layout.cols));
         const int row = static_cast<int>(i / static_cast<std::size_t>(layout.cols));
-        const long long x = static_cast<long long>(col) * layout.cell_w;
-        const long long y = static_cast<long long>(row) * layout.cell_h;
-        const Image cell = prepare_frame(chunk[i]->image, layout.cell_w, layout.cell_h, crop_box);
-        if (x < size.width && y < size.height)
-            composite_over(atlas.image, cell, static_cast<int>(x), static_cast<int>(y));
+        const int x = cell_offset(col, size.width, layout.cols, layout.cell_w);
+        const int y = cell_offset(row, size.height, layout.rows, layout.cell_h);
+        const Image cell =
+            prepare_frame(chunk[i]->image, layout.cell_w, layout.cell_h, crop_box, motion);
+        composite_over(atlas.image, cell, x, y);
     });
     return atlas;
 }

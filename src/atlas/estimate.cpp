@@ -1,6 +1,7 @@
 #include "atlas/estimate.h"
 
 #include "atlas/atlas_builder.h"
+#include "atlas/grid_check.h"
 #include "atlas/layout_solver.h"
 #include "selection/frame_selection.h"
 
@@ -46,12 +47,11 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
         // atlas height: both are pure functions of the same settings and frames.
         const FrameList selected = selected_source_frames(frames, settings, crop_box, remembered);
         const int count = static_cast<int>(selected.size());
-        const Size trimmed = trimmed_source_size(selected, crop_box, remembered);
+        const Size trimmed = cell_source_size(selected, settings, crop_box, remembered);
         const LayoutSettings read = read_layout_settings(settings);
         const AtlasLayout layout = calculate_layout(count, trimmed, read);
-        const std::size_t chunks = make_chunks(selected, settings).size();
-        const Size atlas =
-            calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read.atlas_size);
+        const std::vector<FrameList> chunks = make_chunks(selected, settings);
+        const Size atlas = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read);
         const Image& first = frames.front()->image;
         const CropBox crop = crop_box.value_or(CropBox{0, 0, first.width(), first.height()});
 
@@ -61,8 +61,12 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
             layout.atlas_width % layout.cols != 0 || layout.atlas_width % layout.rows != 0;
 
         EstimateTexts texts;
-        texts.estimate = estimate_lines(count, chunks, layout, atlas.height, unused, crop);
-        if (read.script_type == ScriptType::ManualUv) {
+        texts.estimate = estimate_lines(count, chunks.size(), layout, atlas.height, unused, crop);
+        // The export refuses such grids; saying why now spares the user the attempt.
+        if (std::optional<std::string> problem = chunks_grid_problem(chunks, trimmed, read)) {
+            texts.warning = std::move(*problem);
+            texts.warning_style = WarningStyle::Warning;
+        } else if (read.script_type == ScriptType::ManualUv) {
             texts.warning = MANUAL_UV_NOTE;
             texts.warning_style = WarningStyle::Muted;
         } else if (unused > 0 || uneven || (layout.rows == 1 && layout.cols > 8) ||

@@ -57,20 +57,34 @@ std::pair<int, int> scored_grid(int count)
 
 } // namespace
 
-Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box,
-                         FrameResults* remembered)
+// Each frame's visible box inside its crop region, relative to the region; no value for a frame
+// without a visible pixel.
+std::vector<std::optional<Box>> visible_bounds(const FrameList& selected,
+                                               const std::optional<CropBox>& crop_box,
+                                               FrameResults* remembered)
 {
-    std::vector<Size> visible(selected.size());
+    std::vector<std::optional<Box>> bounds(selected.size());
     parallel_for(selected.size(), [&](std::size_t i) {
         const Image& image = selected[i]->image;
         const Box region = crop_region(image, crop_box);
         const auto measure = [&] { return alpha_bounds(image, region); };
         // Every refresh of the estimate asks again, usually with nothing changed.
-        const std::optional<Box> bounds =
+        bounds[i] =
             remembered ? remembered->visible_bounds.get(selected[i], region, measure) : measure();
-        visible[i] = bounds ? Size{bounds->width(), bounds->height()}
-                            : Size{std::max(region.width(), 0), std::max(region.height(), 0)};
     });
+    return bounds;
+}
+
+Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>& crop_box,
+                         FrameResults* remembered)
+{
+    const std::vector<std::optional<Box>> bounds = visible_bounds(selected, crop_box, remembered);
+    std::vector<Size> visible(selected.size());
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        const Box region = crop_region(selected[i]->image, crop_box);
+        visible[i] = bounds[i] ? Size{bounds[i]->width(), bounds[i]->height()}
+                               : Size{std::max(region.width(), 0), std::max(region.height(), 0)};
+    }
     Size result{1, 1};
     for (const Size& s : visible) {
         result.width = std::max(result.width, s.width);
@@ -79,22 +93,55 @@ Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>
     return result;
 }
 
+Box motion_box(const FrameList& selected, const std::optional<CropBox>& crop_box,
+               FrameResults* remembered)
+{
+    const Box region = crop_region(selected.front()->image, crop_box);
+    std::optional<Box> united;
+    for (const std::optional<Box>& b : visible_bounds(selected, crop_box, remembered)) {
+        if (!b)
+            continue;
+        const Box in_frame{region.left + b->left, region.top + b->top, region.left + b->right,
+                           region.top + b->bottom};
+        united =
+            united ? Box{std::min(united->left, in_frame.left), std::min(united->top, in_frame.top),
+                         std::max(united->right, in_frame.right),
+                         std::max(united->bottom, in_frame.bottom)}
+                   : in_frame;
+    }
+    return united.value_or(region);
+}
+
+Size cell_source_size(const FrameList& selected, const ExportSettings& settings,
+                      const std::optional<CropBox>& crop_box, FrameResults* remembered)
+{
+    if (!settings.keep_motion_var || selected.empty())
+        return trimmed_source_size(selected, crop_box, remembered);
+    const Box box = motion_box(selected, crop_box, remembered);
+    return {std::max(1, box.width()), std::max(1, box.height())};
+}
+
 LayoutSettings read_layout_settings(const ExportSettings& settings)
 {
     LayoutSettings read;
     read.atlas_size = read_atlas_size(settings);
     read.columns = read_columns(settings);
     read.script_type = read_script_type(settings);
+    read.pot_height = settings.pot_height_var;
     return read;
 }
 
 Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const ExportSettings& settings)
 {
-    return calculate_atlas_dimensions(cols, rows, trimmed, read_atlas_size(settings));
+    LayoutSettings read;
+    read.atlas_size = read_atlas_size(settings);
+    read.pot_height = settings.pot_height_var;
+    return calculate_atlas_dimensions(cols, rows, trimmed, read);
 }
 
-Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, int atlas_width)
+Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, const LayoutSettings& settings)
 {
+    const int atlas_width = settings.atlas_size;
     const double ratio =
         std::max(0.001, static_cast<double>(trimmed.width) / std::max(1, trimmed.height));
     const int cell_w = std::max(1, atlas_width / std::max(1, cols));
@@ -102,6 +149,13 @@ Size calculate_atlas_dimensions(int cols, int rows, Size trimmed, int atlas_widt
     long long height = std::max(1LL, cell_h * std::max(1, rows));
     if (height > atlas_width)
         height = atlas_width;
+    if (settings.pot_height) {
+        // Second Life would otherwise round the height to a power of two on upload, mostly down.
+        long long power = 1;
+        while (power < height)
+            power *= 2;
+        height = std::min<long long>(power, atlas_width);
+    }
     return {atlas_width, static_cast<int>(height)};
 }
 
@@ -122,7 +176,7 @@ AtlasLayout calculate_layout(int count, Size trimmed, const LayoutSettings& sett
                                    ? exact_divisor_grid(count)
                                    : scored_grid(count);
     }
-    const Size atlas = calculate_atlas_dimensions(cols, rows, trimmed, settings.atlas_size);
+    const Size atlas = calculate_atlas_dimensions(cols, rows, trimmed, settings);
     return {atlas.width, cols, rows, std::max(1, atlas.width / cols),
             std::max(1, atlas.height / rows)};
 }

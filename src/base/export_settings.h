@@ -6,7 +6,7 @@
 
 namespace vantelle {
 
-// The sixteen settings of the main window. Text settings hold exactly what their control shows;
+// The settings of the main window. Text settings hold exactly what their control shows;
 // each reader parses them where it needs a value (strictly or through safe_int/safe_float).
 struct ExportSettings {
     std::string start_var = "0";
@@ -25,6 +25,11 @@ struct ExportSettings {
     bool split_var = false;
     std::string max_frames_per_atlas_var = "64";
     std::string video_sample_fps_var = "10";
+    // Rounds the atlas height up to a power of two, as Second Life stores textures.
+    bool pot_height_var = false;
+    // Cuts every frame to the box all selected frames' visible pixels share, so that motion and
+    // size changes survive in the cells.
+    bool keep_motion_var = false;
 };
 
 } // namespace vantelle

@@ -82,6 +82,10 @@ void add_setting_flags(CLI::App& command, SettingFlags& flags, bool per_source)
     command.add_flag("--ping-pong", flags.ping_pong, "Write the ping-pong script");
     command.add_flag("--one-shot", flags.one_shot, "Write the one-shot script");
     command.add_flag("--split", flags.split, "Split into multiple atlases");
+    command.add_flag("--pot", flags.pot,
+                     "Power-of-two atlas height, so Second Life keeps every pixel on upload");
+    command.add_flag("--keep-motion", flags.keep_motion,
+                     "Keep motion: cut every frame to the box all frames share");
     command.add_option("--max-frames", flags.max_frames, "Max frames per atlas (default 64)");
 }
 
@@ -114,6 +118,8 @@ void apply_setting_flags(Studio& studio, const SettingFlags& flags)
     s.script_pingpong_var = s.script_pingpong_var || flags.ping_pong;
     s.script_oneshot_var = s.script_oneshot_var || flags.one_shot;
     s.split_var = s.split_var || flags.split;
+    s.pot_height_var = s.pot_height_var || flags.pot;
+    s.keep_motion_var = s.keep_motion_var || flags.keep_motion;
     if (flags.crop) {
         studio.crop_box = parse_crop(*flags.crop);
         validate_crop_box(studio);

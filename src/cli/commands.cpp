@@ -93,7 +93,10 @@ int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, 
               << ", \"info\": " << json_string(info)
               << ", \"fps\": " << json_string(studio.settings.fps_var)
               << ", \"frame_count\": " << studio.frames.size() << ", \"durations_ms\": ["
-              << durations << "]}\n";
+              << durations
+              << "], \"pot_height\": " << (studio.settings.pot_height_var ? "true" : "false")
+              << ", \"keep_motion\": " << (studio.settings.keep_motion_var ? "true" : "false")
+              << "}\n";
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "export/export.h"
 
 #include "atlas/atlas_builder.h"
+#include "atlas/grid_check.h"
 #include "atlas/layout_solver.h"
 #include "base/error.h"
 #include "base/path_text.h"
@@ -48,21 +49,35 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
     const FrameList selected = selected_source_frames(studio);
     if (selected.empty())
         throw Error("No frames selected after culling.");
-    // Checked before any file is written, so a bad FPS text leaves nothing half-exported.
-    playback_rate(studio.settings);
-
     const std::vector<FrameList> chunks = make_chunks(selected, studio.settings);
     const int total = static_cast<int>(chunks.size());
+
+    // Every chunk shares the cell shape of the whole selection, so its cells keep one shape.
+    FrameResults* remembered = studio.frame_results.get();
+    const Size trimmed = cell_source_size(selected, studio.settings, studio.crop_box, remembered);
+    const std::optional<Box> motion =
+        studio.settings.keep_motion_var
+            ? std::optional<Box>(motion_box(selected, studio.crop_box, remembered))
+            : std::nullopt;
+
+    // Checked before any file is written, so settings that cannot play leave nothing
+    // half-exported.
+    std::vector<int> counts;
+    for (const FrameList& chunk : chunks)
+        counts.push_back(static_cast<int>(chunk.size()));
+    check_playback_rate(studio.settings, counts);
+    if (const std::optional<std::string> problem =
+            chunks_grid_problem(chunks, trimmed, read_layout_settings(studio.settings)))
+        throw Error(*problem);
+
     if (on_progress)
         on_progress(0, total);
-
-    // Every chunk shares the trimmed size of the whole selection, so its cells keep one shape.
-    const Size trimmed = trimmed_source_size(selected, studio.crop_box, studio.frame_results.get());
     std::vector<std::string> atlas_names;
     std::vector<ChunkLayout> layouts;
     for (int i = 0; i < total; ++i) {
         const FrameList& chunk = chunks[static_cast<std::size_t>(i)];
-        const BuiltAtlas atlas = build_atlas(chunk, trimmed, studio.settings, studio.crop_box);
+        const BuiltAtlas atlas =
+            build_atlas(chunk, trimmed, studio.settings, studio.crop_box, motion);
         const std::string name = atlas_file_name(stem, atlas.image.size(), i, total);
         write_png(atlas.image, folder / path_from_utf8(name));
         atlas_names.push_back(name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -199,6 +200,30 @@ void composite_over(Image& destination, const Image& source, int left, int top)
             }
         }
     }
+}
+
+double mean_abs_difference_visible(const Image& a, const Image& b)
+{
+    if (a.size() != b.size())
+        throw Error("Cannot compare pictures of different sizes (" + std::to_string(a.width()) +
+                    " x " + std::to_string(a.height()) + " and " + std::to_string(b.width()) +
+                    " x " + std::to_string(b.height()) + ").");
+    if (a.empty())
+        return 0.0;
+    // Rounded premultiplication leaves an opaque colour exactly as it is.
+    const auto premultiplied = [](int colour, int alpha) { return (colour * alpha + 127) / 255; };
+    std::uint64_t total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const std::uint8_t* p = a.row(y);
+        const std::uint8_t* q = b.row(y);
+        for (int x = 0; x < a.width(); ++x, p += 4, q += 4) {
+            for (int c = 0; c < 3; ++c)
+                total += static_cast<std::uint64_t>(
+                    std::abs(premultiplied(p[c], p[3]) - premultiplied(q[c], q[3])));
+            total += static_cast<std::uint64_t>(std::abs(p[3] - q[3]));
+        }
+    }
+    return static_cast<double>(total) / (3.0 * static_cast<double>(a.width()) * a.height());
 }
 
 double mean_abs_difference_rgb(const Image& a, const Image& b)

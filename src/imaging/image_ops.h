@@ -54,4 +54,10 @@ void composite_over(Image& destination, const Image& source, int left, int top);
 // ignored; two empty pictures give 0. Throws Error when the sizes differ.
 double mean_abs_difference_rgb(const Image& a, const Image& b);
 
+// The same measure on colours premultiplied by their alpha, with each pixel's alpha difference
+// added to its colour differences: it sees a shape appear on transparency, which plain colours
+// do not, and gives exactly mean_abs_difference_rgb for opaque pictures. Throws Error when the
+// sizes differ.
+double mean_abs_difference_visible(const Image& a, const Image& b);
+
 } // namespace vantelle

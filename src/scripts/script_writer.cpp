@@ -4,12 +4,14 @@
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
 #include "base/setting_choices.h"
+#include "scripts/lsl_values.h"
 #include "scripts/manual_uv_script.h"
 #include "scripts/multi_atlas_controller.h"
 #include "scripts/texture_anim_script.h"
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace vantelle {
 namespace {
@@ -53,7 +55,28 @@ double playback_rate(const ExportSettings& settings)
     const double rate = parsed > 0.1 ? parsed : 0.1;
     if (std::isinf(rate))
         throw Error("FPS must be a finite number.");
+    // LSL floats are 32-bit: a larger literal reads as infinity in-world.
+    if (rate > std::numeric_limits<float>::max())
+        throw Error("FPS must be at most 3.4e38, the largest number an LSL script can hold.");
     return rate;
+}
+
+void check_playback_rate(const ExportSettings& settings, const std::vector<int>& atlas_frame_counts)
+{
+    const double rate = playback_rate(settings);
+    // Only the texture-animation controller writes each atlas's duration into its script.
+    if (atlas_frame_counts.size() < 2 || read_script_type(settings) != ScriptType::TextureAnim)
+        return;
+    for (const int count : atlas_frame_counts) {
+        // A duration that prints as zero would switch the controller's timer off.
+        if (lsl_duration(count, rate) == lsl_fixed(0.0, 4))
+            throw Error("FPS " + settings.fps_var +
+                        " is too high for the multi-atlas "
+                        "controller: an atlas of " +
+                        std::to_string(count) +
+                        " frames would last less than 0.0001 seconds, which stops its timer. "
+                        "Choose a lower FPS.");
+    }
 }
 
 std::vector<std::string> write_scripts(const std::filesystem::path& folder, const std::string& stem,
@@ -61,6 +84,10 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
                                        const std::vector<ChunkLayout>& layouts,
                                        const ExportSettings& settings)
 {
+    std::vector<int> counts;
+    for (const ChunkLayout& layout : layouts)
+        counts.push_back(layout.count);
+    check_playback_rate(settings, counts);
     const bool manual_uv = read_script_type(settings) == ScriptType::ManualUv;
     const std::string prefix = stem + (manual_uv ? "_manual_uv_" : "_");
     const auto single = manual_uv ? make_manual_uv_script : make_script;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/export_settings.h"
+#include "base/setting_choices.h"
 #include "scripts/chunk_layout.h"
 
 #include <filesystem>
@@ -20,7 +21,14 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
                                        const ExportSettings& settings);
 
 // The playback rate the scripts use: safe_float(fps_var, 10.0), at least 0.1 (not-a-number
-// gives 0.1). Throws Error("FPS must be a finite number.") when the text means infinity.
+// gives 0.1). Throws Error("FPS must be a finite number.") when the text means infinity, and
+// Error when the rate is beyond what an LSL float holds.
 double playback_rate(const ExportSettings& settings);
+
+// Throws Error when the scripts for atlases of these frame counts could not play at the FPS:
+// playback_rate's refusals, and a texture-animation controller whose duration for an atlas
+// would print as zero.
+void check_playback_rate(const ExportSettings& settings,
+                         const std::vector<int>& atlas_frame_counts);
 
 } // namespace vantelle

@@ -45,7 +45,7 @@ FrameList remove_duplicates(const FrameList& frames, double threshold,
     for (std::size_t i = 1; i < frames.size(); ++i) {
         // Equal counts as different; the comparison is always with the last kept frame, so a
         // slow drift is caught once it adds up to the threshold.
-        if (mean_abs_difference_rgb(thumbnails[reference], thumbnails[i]) >= threshold) {
+        if (mean_abs_difference_visible(thumbnails[reference], thumbnails[i]) >= threshold) {
             kept.push_back(frames[i]);
             reference = i;
         }

@@ -17,7 +17,7 @@ FrameList selected_source_frames(const FrameList& frames, const ExportSettings& 
                                  FrameResults* remembered = nullptr);
 
 // The first frame and every later frame whose cropped 64 x 64 thumbnail differs from the last
-// kept one by at least `threshold` (mean absolute RGB difference, 0 to 255).
+// kept one by at least `threshold` (mean_abs_difference_visible, which sees transparency).
 FrameList remove_duplicates(const FrameList& frames, double threshold,
                             const std::optional<CropBox>& crop_box,
                             FrameResults* remembered = nullptr);

@@ -27,7 +27,10 @@ Size trimmed_source_size(const Studio& studio)
 
 AtlasLayout calculate_layout(const Studio& studio, int count)
 {
-    return calculate_layout(count, trimmed_source_size(studio), studio.settings);
+    const FrameList selected = selected_source_frames(studio);
+    const Size cells =
+        cell_source_size(selected, studio.settings, studio.crop_box, studio.frame_results.get());
+    return calculate_layout(count, cells, studio.settings);
 }
 
 EstimateTexts compute_estimate(const Studio& studio)

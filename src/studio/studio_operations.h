@@ -19,7 +19,7 @@ void validate_crop_box(Studio& studio);
 // The trimmed size of the current selection, {1, 1} without frames.
 Size trimmed_source_size(const Studio& studio);
 
-// Grid for `count` frames with cells shaped like the current selection.
+// Grid for `count` frames with cells shaped as the current selection gives them.
 AtlasLayout calculate_layout(const Studio& studio, int count);
 
 EstimateTexts compute_estimate(const Studio& studio);

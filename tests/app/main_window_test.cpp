@@ -296,6 +296,31 @@ TEST(MainWindow, ControlsFollowTheStudioAndEachWriteRefreshesOnce)
     EXPECT_EQ(window.combo_offering("Manual UV")->currentText(), "Manual UV");
 }
 
+TEST(MainWindow, LayoutCheckBoxesRecomputeAtOnce)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle();
+    QCheckBox* pot = nullptr;
+    QCheckBox* motion = nullptr;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
+        if (box->text() == "Power-of-two atlas height")
+            pot = box;
+        if (box->text() == "Keep motion")
+            motion = box;
+    }
+    ASSERT_NE(pot, nullptr);
+    ASSERT_NE(motion, nullptr);
+    EXPECT_FALSE(pot->isChecked());
+    EXPECT_FALSE(motion->isChecked());
+    EXPECT_TRUE(window.estimate_label->text().contains("Atlas: 1024 x 768\n"));
+    QTest::mouseClick(pot, Qt::LeftButton);
+    EXPECT_TRUE(window.studio().settings.pot_height_var);
+    EXPECT_TRUE(window.estimate_label->text().contains("Atlas: 1024 x 1024\n"));
+    QTest::mouseClick(motion, Qt::LeftButton);
+    EXPECT_TRUE(window.studio().settings.keep_motion_var);
+}
+
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
 {
     ScriptedWindow window;

@@ -125,18 +125,145 @@ TEST(BuildAtlas, PlacesCellsRowByRowAndLeavesTheRestTransparent)
     EXPECT_EQ(atlas.image.pixel(300, 300), (Rgba{0, 0, 0, 0})) << "the empty fourth cell";
 }
 
-TEST(BuildAtlas, DropsCellsBeyondTheAtlasEdges)
+// A colour of its own for every frame index, fully opaque.
+Rgba colour_of(int index)
 {
-    // 521 frames in one row on 512 pixels: 1-pixel cells, the last nine fall off the edge.
+    return {static_cast<std::uint8_t>(40 + index % 200),
+            static_cast<std::uint8_t>(index / 200 * 60),
+            static_cast<std::uint8_t>(255 - index % 200), 255};
+}
+
+TEST(BuildAtlas, EveryFrameSitsInTheWindowTheScriptsShow)
+{
+    // The scripts show frame i of a C x R grid as the window from col / C to (col + 1) / C of the
+    // texture's width and row / R to (row + 1) / R of its height, whatever the pixel sizes.
+    struct Row {
+        int frames;
+        const char* size;
+        const char* columns;
+        const char* type;
+        Size frame;
+    };
+    const Row table[] = {
+        {13, "1024", "Auto", "llSetTextureAnim", {100, 100}}, // 13 x 1 cells of 78
+        {13, "1024", "Auto", "Manual UV", {100, 100}},        // 7 x 2 cells of 146
+        {7, "512", "Auto", "llSetTextureAnim", {10, 10}},     // 7 x 1 cells of 73
+        {36, "1024", "Auto", "llSetTextureAnim", {64, 64}},   // 6 x 6 cells of 170
+        {300, "1024", "1", "Manual UV", {100, 3}},            // 300 rows of 3 pixels
+        {12, "1024", "5", "Manual UV", {30, 20}},             // 5 x 3, two cells empty
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.frames << " frames, columns " << r.columns << ", "
+                                        << r.type << " on " << r.size);
+        FrameList frames;
+        for (int i = 0; i < r.frames; ++i)
+            frames.push_back(frame_from(solid_image(r.frame.width, r.frame.height, colour_of(i))));
+        ExportSettings s;
+        s.size_var = r.size;
+        s.columns_var = r.columns;
+        s.script_type_var = r.type;
+        const BuiltAtlas atlas = build_atlas(frames, r.frame, s, std::nullopt);
+        const double w = atlas.image.width(), h = atlas.image.height();
+        const double window_w = w / atlas.cols, window_h = h / atlas.rows;
+        for (int i = 0; i < r.frames; ++i) {
+            const int col = i % atlas.cols, row = i / atlas.cols;
+            const double left = col * window_w, top = row * window_h;
+            // The pixel at the window's centre shows the frame...
+            const int cx = static_cast<int>(left + window_w / 2);
+            const int cy = static_cast<int>(top + window_h / 2);
+            ASSERT_EQ(atlas.image.pixel(cx, cy), colour_of(i)) << "frame " << i;
+            // ... and no pixel whose centre lies inside the window shows another frame.
+            for (int y = static_cast<int>(top); y < h && y + 0.5 < top + window_h; ++y)
+                for (int x = static_cast<int>(left); x < w && x + 0.5 < left + window_w; ++x) {
+                    if (x + 0.5 < left || y + 0.5 < top)
+                        continue;
+                    const Rgba p = atlas.image.pixel(x, y);
+                    ASSERT_TRUE(p == colour_of(i) || p == Rgba{})
+                        << "frame " << i << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(CellOffset, CentresCellsOnTheirWindowsRoundingHalfToEven)
+{
+    struct Row {
+        int index, extent, count, cell, offset;
+    };
+    const Row table[] = {
+        {0, 1024, 13, 78, 0},
+        {12, 1024, 13, 78, 946},
+        {1, 1024, 6, 170, 171},
+        {5, 1024, 6, 170, 854},
+        {3, 1024, 4, 256, 768},
+        {0, 10, 4, 2, 0},
+        {1, 10, 4, 2, 3},
+        {2, 10, 4, 2, 5},
+        {299, 1024, 300, 3, 1021},
+        // Exactly half-way: 0.5 goes to 0, 1.5 to 2.
+        {0, 3, 1, 2, 0},
+        {0, 5, 1, 2, 2},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.index << " of " << r.count << " on " << r.extent);
+        EXPECT_EQ(cell_offset(r.index, r.extent, r.count, r.cell), r.offset);
+    }
+}
+
+// The alpha-weighted mean x of each of the atlas's `rows` bands.
+std::vector<double> centres_of_rows(const Image& atlas, int rows)
+{
+    std::vector<double> centres;
+    const int band = atlas.height() / rows;
+    for (int r = 0; r < rows; ++r) {
+        double sum = 0, weighted = 0;
+        for (int y = r * band; y < (r + 1) * band; ++y)
+            for (int x = 0; x < atlas.width(); ++x) {
+                sum += atlas.pixel(x, y).a;
+                weighted += atlas.pixel(x, y).a * (x + 0.5);
+            }
+        centres.push_back(weighted / sum);
+    }
+    return centres;
+}
+
+TEST(BuildAtlas, KeepsMotionWhenEveryFrameIsCutToOneBox)
+{
+    // A 2 x 2 ball moving right across a transparent 8 x 2 frame, one frame per row of cells.
+    FrameList frames;
+    for (int x : {0, 3, 6}) {
+        Image image(8, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int dx = 0; dx < 2; ++dx)
+                image.set_pixel(x + dx, y, {0, 0, 255, 255});
+        frames.push_back(frame_from(image));
+    }
+    ExportSettings s;
+    s.size_var = "48";
+    s.columns_var = "1";
+    // Trimmed one by one, the ball is centred in every cell and stands still.
+    const BuiltAtlas still = build_atlas(frames, {2, 2}, s, std::nullopt);
+    for (const double centre : centres_of_rows(still.image, 3))
+        EXPECT_NEAR(centre, 24.0, 0.01);
+    // Cut to the shared 8 x 2 box and scaled by 6 into 48 x 12 cells, it keeps its place.
+    const Box shared = motion_box(frames, std::nullopt);
+    ASSERT_EQ(shared, (Box{0, 0, 8, 2}));
+    const BuiltAtlas moving = build_atlas(frames, {8, 2}, s, std::nullopt, shared);
+    ASSERT_EQ(moving.image.size(), (Size{48, 36}));
+    const std::vector<double> centres = centres_of_rows(moving.image, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(centres[static_cast<std::size_t>(i)], 6.0 + 18.0 * i, 0.5) << "frame " << i;
+}
+
+TEST(BuildAtlas, RefusesGridsThatWouldLoseFrames)
+{
+    // 521 frames in one row on 512 pixels would give 1-pixel cells, nine beyond the edge.
     FrameList frames;
     for (int i = 0; i < 521; ++i)
         frames.push_back(frame_from(solid_image(1, 1, {0, 0, 0, 255})));
     ExportSettings s;
     s.size_var = "512";
-    const BuiltAtlas atlas = build_atlas(frames, {1, 1}, s, std::nullopt);
-    EXPECT_EQ(atlas.cols, 521);
-    EXPECT_EQ(atlas.image.size(), (Size{512, 1}));
-    EXPECT_EQ(atlas.image.pixel(511, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_THROW(build_atlas(frames, {1, 1}, s, std::nullopt), Error);
 }
 
 TEST(BuildAtlas, FailsWhenAFrameCannotBeFitted)

@@ -96,6 +96,34 @@ TEST(ComputeEstimate, CountsAtlasesOfASplitButLaysOutEveryFrameAsOne)
     EXPECT_NE(texts.estimate.find("Grid: 10 columns x 10 rows\n"), std::string::npos);
 }
 
+TEST(ComputeEstimate, WarnsOfWhatTheExportWouldRefuseAndShowsTheNewSettingsEffect)
+{
+    LoadedSource source = source_of(523, 4, 4);
+    source.settings.size_var = "512";
+    for (const char* type : {"llSetTextureAnim", "Manual UV"}) {
+        source.settings.script_type_var = type;
+        source.settings.columns_var = "1"; // 523 rows of 1 pixel do not fit 512
+        const EstimateTexts texts = estimate_of(source);
+        EXPECT_TRUE(texts.valid);
+        EXPECT_EQ(texts.warning.rfind("523 frames need a grid of 1 x 523 cells", 0), 0u)
+            << texts.warning;
+        EXPECT_EQ(texts.warning_style, WarningStyle::Warning);
+    }
+    // Split into chunks the export can play, the usual note returns.
+    source.settings.split_var = true;
+    EXPECT_EQ(estimate_of(source).warning.rfind("Manual UV mode is enabled.", 0), 0u);
+
+    // A power-of-two height shows in the atlas and cell lines.
+    LoadedSource typical = source_of(24, 320, 240);
+    typical.settings.columns_var = "5";
+    EXPECT_NE(estimate_of(typical).estimate.find("Atlas: 1024 x 765\n"), std::string::npos);
+    typical.settings.pot_height_var = true;
+    const std::string pot = estimate_of(typical).estimate;
+    EXPECT_NE(pot.find("Atlas: 1024 x 1024\nGrid: 5 columns x 5 rows\nCell size: 204 x 204px"),
+              std::string::npos)
+        << pot;
+}
+
 TEST(ComputeEstimate, ReportsInvalidSettingsWithoutThrowing)
 {
     LoadedSource source = source_of(3, 16, 16);

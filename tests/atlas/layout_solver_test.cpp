@@ -86,6 +86,38 @@ TEST(CalculateLayout, WorkedLayouts)
     }
 }
 
+TEST(CalculateLayout, PowerOfTwoHeightKeepsEveryRowThroughUpload)
+{
+    // Second Life would store 576, 768 or 1150 rows as 512, 512 and 1024.
+    struct Row {
+        Size trimmed;
+        const char* size;
+        int frames;
+        const char* columns;
+        AtlasLayout expected;
+        int atlas_height;
+    };
+    const Row table[] = {
+        {{320, 240}, "1024", 12, "Auto", {1024, 4, 3, 256, 341}, 1024},
+        {{100, 75}, "1024", 16, "Auto", {1024, 4, 4, 256, 256}, 1024},
+        {{320, 240}, "1024", 24, "Auto", {1024, 6, 4, 170, 128}, 512},
+        {{480, 270}, "2048", 100, "Auto", {2048, 10, 10, 204, 204}, 2048},
+        {{200, 100}, "1024", 30, "12", {1024, 12, 3, 85, 42}, 128},
+        {{64, 64}, "1024", 10, "1", {1024, 1, 10, 1024, 102}, 1024},
+        {{5000, 1}, "1024", 1, "Auto", {1024, 1, 1, 1024, 1}, 1},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.trimmed.width << "x" << r.trimmed.height << " "
+                                        << r.frames << " frames, columns " << r.columns);
+        ExportSettings s = settings_with(r.size, r.columns, "llSetTextureAnim");
+        s.pot_height_var = true;
+        const AtlasLayout got = calculate_layout(r.frames, r.trimmed, s);
+        EXPECT_EQ(got, r.expected);
+        EXPECT_EQ(calculate_atlas_dimensions(got.cols, got.rows, r.trimmed, s),
+                  (Size{got.atlas_width, r.atlas_height}));
+    }
+}
+
 TEST(CalculateLayout, RejectsTextThatIsNoWholeNumber)
 {
     EXPECT_THROW(calculate_layout(4, {8, 8}, settings_with("big", "Auto", "llSetTextureAnim")),
@@ -122,6 +154,38 @@ TEST(TrimmedSourceSize, CountsTransparentFramesWholeAndNeverGoesBelowOne)
     // A crop box reaching past the picture counts with its whole size.
     EXPECT_EQ(trimmed_source_size(empty_frame, CropBox{-1, 0, 5, 2}), (Size{6, 2}));
     EXPECT_EQ(trimmed_source_size(FrameList{}, std::nullopt), (Size{1, 1}));
+}
+
+} // namespace
+} // namespace vantelle
+
+namespace vantelle {
+namespace {
+
+// A 2 x 2 ball at `x` in an otherwise transparent 10 x 6 frame, one row lower each frame.
+FramePtr ball_at(int x, int y)
+{
+    Image image(10, 6);
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx)
+            image.set_pixel(x + dx, y + dy, {250, 250, 0, 255});
+    return frame_from(image);
+}
+
+TEST(MotionBox, UnitesTheVisibleBoxesInsideTheCropBox)
+{
+    const FrameList moving = {ball_at(0, 1), ball_at(4, 2), ball_at(7, 3)};
+    EXPECT_EQ(motion_box(moving, std::nullopt), (Box{0, 1, 9, 5}));
+    EXPECT_EQ(motion_box(moving, CropBox{2, 0, 10, 6}), (Box{4, 2, 9, 5}));
+    // A blank frame adds nothing; all blank gives the whole crop region.
+    const FrameList with_blank = {ball_at(4, 2), frame_from(Image(10, 6))};
+    EXPECT_EQ(motion_box(with_blank, std::nullopt), (Box{4, 2, 6, 4}));
+    EXPECT_EQ(motion_box({frame_from(Image(10, 6))}, CropBox{1, 1, 5, 5}), (Box{1, 1, 5, 5}));
+
+    ExportSettings s;
+    EXPECT_EQ(cell_source_size(moving, s, std::nullopt), (Size{2, 2}));
+    s.keep_motion_var = true;
+    EXPECT_EQ(cell_source_size(moving, s, std::nullopt), (Size{9, 4}));
 }
 
 } // namespace

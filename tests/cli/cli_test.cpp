@@ -57,6 +57,14 @@ TEST(CliEstimate, PrintsTheThreeStatusTextsOrJson)
     EXPECT_NE(json.out.find("\"warning_style\": \"warning\""), std::string::npos);
     EXPECT_NE(json.out.find("\"fps\": \"14.286\", \"frame_count\": 12, \"durations_ms\": [70, 70"),
               std::string::npos);
+    EXPECT_NE(json.out.find("\"pot_height\": false, \"keep_motion\": false}"), std::string::npos);
+
+    // The two Second Life aids show in the layout: 12 frames of 96 x 96 make 1024 x 768, which
+    // becomes 1024 x 1024 with a power-of-two height.
+    const CliRun pot = run_cli(temp, "estimate " + SAMPLE + " --json --pot --keep-motion");
+    ASSERT_EQ(pot.exit_code, 0) << pot.err;
+    EXPECT_NE(pot.out.find("Atlas: 1024 x 1024\\n"), std::string::npos) << pot.out;
+    EXPECT_NE(pot.out.find("\"pot_height\": true, \"keep_motion\": true}"), std::string::npos);
 }
 
 TEST(CliConvert, WritesTheAtlasAndScriptsAndListsThem)

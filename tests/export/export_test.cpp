@@ -78,10 +78,14 @@ TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
 
     const Image second = read_png(temp.path() / "new" / "folder" / expected[1]);
     ASSERT_EQ(second.size(), (Size{1024, 1020}));
-    // 36 frames: 6 x 6 cells of 170 pixels; the last cell starts at 850 and the 4 leftover
-    // columns on the right stay transparent.
-    EXPECT_EQ(second.pixel(1019, 1019), (Rgba{200, 10, 10, 255}));
-    EXPECT_EQ(second.pixel(1021, 10), (Rgba{0, 0, 0, 0}));
+    // 36 frames: 6 x 6 cells of 170 pixels, each centred on its sixth of the width (170.67
+    // pixels), so the 4 leftover columns fall between cells: the first cell ends at 169, the
+    // second starts at 171, the last ends at the right edge.
+    const Rgba red{200, 10, 10, 255};
+    EXPECT_EQ(second.pixel(169, 10), red);
+    EXPECT_EQ(second.pixel(170, 10), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(second.pixel(171, 10), red);
+    EXPECT_EQ(second.pixel(1023, 1019), red);
     const std::string controller = read_file_bytes(temp.path() / "new" / "folder" / expected[3]);
     EXPECT_NE(controller.find("list COUNTS = [64, 36];"), std::string::npos) << controller;
     EXPECT_NE(controller.find("list COLUMNS = [8, 6];"), std::string::npos);
@@ -120,6 +124,20 @@ TEST(ExportTo, FailsClearlyAndKeepsWhatWasWritten)
     EXPECT_THROW(export_to(infinite, temp.path() / "inf", "walk"), Error);
     EXPECT_TRUE(std::filesystem::is_empty(temp.path() / "inf"))
         << "a bad FPS text is refused before any file is written";
+
+    // Grids and rates that could not play what was drawn are refused before any file, too.
+    Studio too_wide = walk_studio(523);
+    too_wide.settings.size_var = "512";
+    too_wide.settings.split_var = true;
+    too_wide.settings.max_frames_per_atlas_var = "600";
+    Studio too_fast = walk_studio(65);
+    too_fast.settings.split_var = true;
+    too_fast.settings.fps_var = "1e6";
+    for (const Studio* refused : {&too_wide, &too_fast}) {
+        const std::filesystem::path target = temp.path() / (refused == &too_wide ? "w" : "f");
+        EXPECT_THROW(export_to(*refused, target, "walk"), Error);
+        EXPECT_TRUE(std::filesystem::is_empty(target));
+    }
 }
 
 TEST(BatchSummary, ListsAtMostTenFailures)

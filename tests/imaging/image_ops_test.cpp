@@ -648,6 +648,32 @@ TEST(MeanAbsDifference, RejectsDifferentSizes)
 {
     EXPECT_THROW(mean_abs_difference_rgb(Image(2, 3), Image(3, 2)), Error);
     EXPECT_THROW(mean_abs_difference_rgb(Image(2, 3), Image()), Error);
+    EXPECT_THROW(mean_abs_difference_visible(Image(2, 3), Image(3, 2)), Error);
+}
+
+TEST(MeanAbsDifferenceVisible, SeesAlphaAndEqualsTheColourMeasureWhenOpaque)
+{
+    // Opaque pictures give exactly the colour-only numbers.
+    Lcg rng(7);
+    for (int width : {1, 5, 64}) {
+        Image a(width, 2), b(width, 2);
+        for (std::size_t i = 0; i < a.byte_size(); ++i) {
+            a.data()[i] = i % 4 == 3 ? 255 : std::uint8_t(rng.below(256));
+            b.data()[i] = i % 4 == 3 ? 255 : std::uint8_t(rng.below(256));
+        }
+        EXPECT_DOUBLE_EQ(mean_abs_difference_visible(a, b), mean_abs_difference_rgb(a, b));
+    }
+    // Black on transparency: no colour differs, the alpha does (255 over three channels).
+    Image shape(1, 1), empty(1, 1);
+    shape.set_pixel(0, 0, {0, 0, 0, 255});
+    EXPECT_DOUBLE_EQ(mean_abs_difference_rgb(shape, empty), 0.0);
+    EXPECT_DOUBLE_EQ(mean_abs_difference_visible(shape, empty), 85.0);
+    // Colours under zero alpha do not count; half alpha halves them (255 * 128 / 255 = 128).
+    Image hidden(1, 1), half(1, 1);
+    hidden.set_pixel(0, 0, {200, 100, 50, 0});
+    half.set_pixel(0, 0, {255, 0, 0, 128});
+    EXPECT_DOUBLE_EQ(mean_abs_difference_visible(hidden, empty), 0.0);
+    EXPECT_DOUBLE_EQ(mean_abs_difference_visible(half, empty), (128.0 + 128.0) / 3.0);
 }
 
 } // namespace

@@ -260,6 +260,48 @@ TEST(PlaybackRate, ParsesWithFallbackAndFloor)
     ExportSettings s;
     s.fps_var = "inf";
     EXPECT_THROW(playback_rate(s), Error);
+    // LSL floats end near 3.4e38; a larger literal would read as infinity in-world.
+    s.fps_var = "3.4e38";
+    EXPECT_EQ(playback_rate(s), 3.4e38);
+    s.fps_var = "3.5e38";
+    EXPECT_THROW(playback_rate(s), Error);
+}
+
+TEST(CheckPlaybackRate, RefusesRatesThatWouldStopTheControllersTimer)
+{
+    struct Row {
+        const char* fps;
+        const char* type;
+        std::vector<int> counts;
+        bool refused;
+    };
+    const Row table[] = {
+        // One frame at a million FPS lasts 0.000001 s, which prints as 0.0000.
+        {"1e6", "llSetTextureAnim", {64, 1}, true},
+        {"1e6", "llSetTextureAnim", {64, 64}, false},
+        {"2e6", "llSetTextureAnim", {64, 64}, true},
+        {"1e6", "llSetTextureAnim", {1}, false}, // no controller for a single atlas
+        {"1e9", "Manual UV", {64, 1}, false},    // its controller takes the rate, not durations
+        {"1e39", "Manual UV", {64}, true},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.fps << " " << r.type << " " << r.counts.size());
+        ExportSettings s;
+        s.fps_var = r.fps;
+        s.script_type_var = r.type;
+        if (r.refused)
+            EXPECT_THROW(check_playback_rate(s, r.counts), Error);
+        else
+            EXPECT_NO_THROW(check_playback_rate(s, r.counts));
+    }
+    // The writer refuses before it writes anything.
+    TempFolder folder;
+    ExportSettings s;
+    s.fps_var = "1e7";
+    EXPECT_THROW(
+        write_scripts(folder.path(), "walk", {"a.png", "b.png"}, {{8, 8, 64}, {1, 1, 1}}, s),
+        Error);
+    EXPECT_TRUE(folder_listing(folder.path()).empty());
 }
 
 } // namespace

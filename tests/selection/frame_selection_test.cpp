@@ -115,6 +115,23 @@ TEST(RemoveDuplicates, IgnoresChangesOutsideTheCropBox)
     EXPECT_EQ(remove_duplicates(frames, 1.5, std::nullopt).size(), 2u);
 }
 
+TEST(RemoveDuplicates, SeesAShapeMoveOverTransparency)
+{
+    // A black square crossing a transparent frame: the colours never differ, only the alpha.
+    FrameList frames;
+    for (int i = 0; i < 6; ++i) {
+        Image image(12, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 2 * i; x < 2 * i + 2; ++x)
+                image.set_pixel(x, y, {0, 0, 0, 255});
+        frames.push_back(frame_from(image, 100, i));
+    }
+    EXPECT_EQ(indices(remove_duplicates(frames, 0.0001, std::nullopt)),
+              (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(indices(remove_duplicates({frames[0], frames[0]}, 0.0001, std::nullopt)),
+              (std::vector<int>{0}));
+}
+
 TEST(ValidateCropBox, ClampsIntoTheFrameInOrder)
 {
     struct Row {

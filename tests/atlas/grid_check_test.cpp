@@ -1,0 +1,83 @@
+#include "atlas/grid_check.h"
+
+#include "atlas/atlas_builder.h"
+
+#include "support/frames.h"
+#include "support/image_art.h"
+
+#include <gtest/gtest.h>
+
+namespace vantelle {
+namespace {
+
+using testing_support::frame_from;
+using testing_support::solid_image;
+
+FrameList frames_of(int count)
+{
+    FrameList frames;
+    for (int i = 0; i < count; ++i)
+        frames.push_back(frame_from(solid_image(1, 1, {1, 2, 3, 255}), 100, i));
+    return frames;
+}
+
+TEST(GridProblem, RefusesGridsThatLoseFramesOrThatTextureAnimationCannotPlay)
+{
+    struct Row {
+        int frames;
+        const char* size;
+        const char* columns;
+        const char* type;
+        Size trimmed;
+        const char* says;  // a part of the message, or nullptr for no problem
+    };
+    const Row table[] = {
+        // A prime count laid in one row, wider than the atlas.
+        {523, "512", "Auto", "llSetTextureAnim", {64, 64}, "523 x 1 cells, more than the 512"},
+        {523, "512", "Auto", "llSetTextureAnim", {64, 64}, "choose the script type Manual UV"},
+        {523, "512", "Auto", "Manual UV", {64, 64}, nullptr},
+        // Inside the atlas but beyond what llSetTextureAnim takes.
+        {526, "1024", "Auto", "llSetTextureAnim", {64, 64}, "263 x 2 cells, but llSetTextureAnim"},
+        {526, "1024", "Auto", "Manual UV", {64, 64}, nullptr},
+        {300, "1024", "1", "Manual UV", {100, 3}, nullptr},
+        {300, "1024", "1", "llSetTextureAnim", {100, 3}, "choose more columns"},
+        // More rows than the atlas has pixels down.
+        {2000, "1024", "1", "Manual UV", {64, 64}, "1 x 2000 cells, more than the 1024 x 1024"},
+        {255, "1024", "1", "llSetTextureAnim", {64, 64}, nullptr},
+        {16, "2048", "Auto", "llSetTextureAnim", {64, 64}, nullptr},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.frames << " frames, " << r.columns << ", " << r.type
+                                        << " on " << r.size);
+        ExportSettings s;
+        s.size_var = r.size;
+        s.columns_var = r.columns;
+        s.script_type_var = r.type;
+        const LayoutSettings read = read_layout_settings(s);
+        const AtlasLayout layout = calculate_layout(r.frames, r.trimmed, read);
+        const Size atlas = calculate_atlas_dimensions(layout.cols, layout.rows, r.trimmed, read);
+        const std::optional<std::string> problem =
+            grid_problem(r.frames, layout, atlas.height, read);
+        if (!r.says) {
+            EXPECT_EQ(problem, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_NE(problem->find(r.says), std::string::npos) << *problem;
+    }
+}
+
+TEST(GridProblem, LooksAtEachChunkAsTheExportLaysItOut)
+{
+    ExportSettings s;
+    s.size_var = "512";
+    s.split_var = true;
+    const LayoutSettings read = read_layout_settings(s);
+    // 523 frames in chunks of 64: 8 x 8 grids and a last one of 11 x 1, all playable.
+    EXPECT_EQ(chunks_grid_problem(make_chunks(frames_of(523), s), {8, 8}, read), std::nullopt);
+    s.split_var = false;
+    EXPECT_NE(chunks_grid_problem(make_chunks(frames_of(523), s), {8, 8}, read), std::nullopt);
+}
+
+} // namespace
+} // namespace vantelle

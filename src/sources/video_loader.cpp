@@ -8,12 +8,15 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/display.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -146,11 +149,93 @@ private:
     std::tuple<int, int, int, int, int, int, int> key_{};
 };
 
+// How a stored picture becomes the picture a player shows: swapped across its diagonal for a
+// quarter turn, then mirrored left to right and top to bottom as asked. These compose all eight
+// turns and mirrorings of a rectangle.
+struct Orientation {
+    bool transpose = false;
+    bool mirror_x = false;
+    bool mirror_y = false;
+
+    bool as_stored() const { return !transpose && !mirror_x && !mirror_y; }
+    Size shown_size(Size stored) const
+    {
+        return transpose ? Size{stored.height, stored.width} : stored;
+    }
+};
+
+// The stream's display matrix (nine 32-bit numbers), or null when it has none.
+const std::int32_t* display_matrix(const AVStream* stream)
+{
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
+    const AVCodecParameters* parameters = stream->codecpar;
+    const AVPacketSideData* side = av_packet_side_data_get(
+        parameters->coded_side_data, parameters->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    if (!side || side->size < 9 * sizeof(std::int32_t))
+        return nullptr;
+    return reinterpret_cast<const std::int32_t*>(side->data);
+#else
+    std::size_t size = 0;
+    const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (!data || size < 9 * sizeof(std::int32_t))
+        return nullptr;
+    return reinterpret_cast<const std::int32_t*>(data);
+#endif
+}
+
+// Reads the stream's display matrix the way FFmpeg's own player does, so a phone's portrait
+// video stands up. The matrix maps a stored point (p, q) to the shown point
+// (a p + c q, b p + d q) with y pointing down: after a quarter turn the shown x comes from the
+// stored y and the shown y from the stored x, and a negative factor mirrors that side. The turn
+// itself comes from av_display_rotation_get, which alone tells a quarter turn from an odd angle;
+// odd angles (no phone records them) leave the picture as stored rather than cut its corners.
+Orientation display_orientation(const AVStream* stream)
+{
+    const std::int32_t* matrix = display_matrix(stream);
+    if (!matrix)
+        return {};
+    const double degrees = av_display_rotation_get(matrix); // NaN when the matrix is singular
+    if (std::isnan(degrees))
+        return {};
+    const double quarters = std::round(degrees / 90.0);
+    if (std::abs(degrees - quarters * 90.0) > 1.0)
+        return {};
+    const std::int32_t a = matrix[0], b = matrix[1], c = matrix[3], d = matrix[4];
+    Orientation orientation;
+    orientation.transpose = std::fmod(quarters, 2.0) != 0.0;
+    orientation.mirror_x = orientation.transpose ? c < 0 : a < 0;
+    orientation.mirror_y = orientation.transpose ? b < 0 : d < 0;
+    return orientation;
+}
+
+// Writes `stored` into `shown` as `orientation` shows it; `shown` has the shown size. Pixels are
+// moved whole, so the colours stay exact.
+void apply_orientation(const Image& stored, Orientation orientation, Image& shown)
+{
+    const std::ptrdiff_t pixel = 4;
+    const std::ptrdiff_t stored_row = std::ptrdiff_t(stored.width()) * pixel;
+    // A shown row walks a stored column when transposed, a stored row otherwise.
+    const std::ptrdiff_t along = orientation.transpose ? stored_row : pixel;
+    const std::ptrdiff_t across = orientation.transpose ? pixel : stored_row;
+    const int width = shown.width(), height = shown.height();
+    const std::ptrdiff_t step = orientation.mirror_x ? -along : along;
+    for (int y = 0; y < height; ++y) {
+        const int line = orientation.mirror_y ? height - 1 - y : y;
+        const std::uint8_t* source = stored.data() + line * across;
+        if (orientation.mirror_x)
+            source += (width - 1) * along;
+        std::uint8_t* target = shown.row(y);
+        for (int x = 0; x < width; ++x, source += step, target += pixel)
+            std::memcpy(target, source, pixel);
+    }
+}
+
 // Decodes one video stream and samples it at a constant rate the way FFmpeg's fps filter does
 // with its defaults: output tick n shows the latest picture whose timestamp, rounded to the
 // nearest tick, is at or before n. Ticks start at the first picture's rounded timestamp and end
 // before the rounded end of the last picture, so pictures repeat when the source is slower and
-// are dropped when it is faster.
+// are dropped when it is faster. Frames are turned and mirrored as the stream's display matrix
+// asks, so they look as a player shows them.
 class VideoReader {
 public:
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
@@ -160,6 +245,7 @@ public:
     {
         open_input();
         open_decoder();
+        orientation_ = display_orientation(stream_);
         tick_base_ = av_inv_q(av_d2q(rate, 1 << 20));
         const AVRational frame_rate =
             stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
@@ -288,7 +374,8 @@ private:
         const std::int64_t tick = to_tick(time);
         if (!holding_) {
             next_tick_ = tick;
-            output_size_ = {picture->width, picture->height};
+            stored_size_ = {picture->width, picture->height};
+            output_size_ = orientation_.shown_size(stored_size_);
         } else {
             // The held picture stays on screen for every tick before the new one is due.
             while (tick > next_tick_)
@@ -330,7 +417,15 @@ private:
             frame->image = frames_.back()->image; // a repeat: the converted picture is the last one
         } else {
             frame->image = Image(output_size_.width, output_size_.height);
-            converter_.convert(held_.get(), frame->image);
+            if (orientation_.as_stored()) {
+                converter_.convert(held_.get(), frame->image);
+            } else {
+                // Every picture converts at the first one's stored size, so one buffer serves.
+                if (unturned_.empty())
+                    unturned_ = Image(stored_size_.width, stored_size_.height);
+                converter_.convert(held_.get(), unturned_);
+                apply_orientation(unturned_, orientation_, frame->image);
+            }
         }
         frame->duration_ms = duration_ms_;
         frame->original_index = next_index_++;
@@ -362,7 +457,10 @@ private:
     std::int64_t next_tick_ = 0;
     int next_index_ = 0;
     int first_decode_error_ = 0;
-    Size output_size_;
+    Orientation orientation_;
+    Size stored_size_;
+    Size output_size_; // as shown, after the orientation
+    Image unturned_;
     bool holding_ = false;
     bool held_emitted_ = false;
 };

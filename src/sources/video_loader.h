@@ -11,7 +11,8 @@ bool video_decoding_available();
 
 // Decodes the video at `path`, sampling one picture for every tick of 1/rate seconds from its
 // start, and appends each as an opaque frame of `duration_ms` to `frames` until the video ends
-// or `frames` holds `max_frames`. Throws Error naming the cause; earlier frames stay.
+// or `frames` holds `max_frames`. Frames stand as a player shows them: a phone's recorded
+// rotation and any mirroring are applied. Throws Error naming the cause; earlier frames stay.
 void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
                   FrameList& frames);
 

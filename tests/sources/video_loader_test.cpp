@@ -1,7 +1,10 @@
 #include "sources/video_loader.h"
 
 #include "base/error.h"
+#include "sources/frame_memory.h"
+#include "support/image_art.h"
 #include "support/test_paths.h"
+#include "video_clip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +12,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vantelle {
 namespace {
 
+using testing_support::describe_difference;
+using testing_support::DisplayTransform;
+using testing_support::image_from_art;
 using testing_support::TempFolder;
 using testing_support::test_data_dir;
+using testing_support::write_png_clip;
 
 std::filesystem::path video_fixture(const char* name) { return test_data_dir() / "video" / name; }
 
@@ -223,6 +231,117 @@ TEST(DecodeVideo, DamagedDataCostsPicturesNotTheLoad)
         }
         EXPECT_TRUE(frames.empty());
     }
+}
+
+// Red in the top-left corner and green beside it: where they land shows both where the top
+// edge went and which way it runs. '#' is white.
+Image marked_picture()
+{
+    return image_from_art({
+        "rg####",
+        "######",
+        "######",
+        "######",
+    });
+}
+
+TEST(DecodeVideo, ShowsPicturesAsTheDisplayMatrixTurnsThem)
+{
+    SKIP_WITHOUT_VIDEO();
+    // A phone held upright records the matrix av_display_rotation_set(m, 90) makes (older
+    // FFmpeg showed it as the tag rotate=90); av_display_rotation_get reads it back as -90, in
+    // counterclockwise degrees, and FFmpeg's players turn the picture 90 degrees clockwise.
+    struct Row {
+        const char* name;
+        std::optional<DisplayTransform> transform;
+        Image shown;
+    };
+    const Row table[] = {
+        {"no display matrix", std::nullopt, marked_picture()},
+        {"turned 90 degrees clockwise", DisplayTransform{90},
+         image_from_art({
+             "###r",
+             "###g",
+             "####",
+             "####",
+             "####",
+             "####",
+         })},
+        {"turned 180 degrees", DisplayTransform{180},
+         image_from_art({
+             "######",
+             "######",
+             "######",
+             "####gr",
+         })},
+        {"turned 270 degrees clockwise", DisplayTransform{270},
+         image_from_art({
+             "####",
+             "####",
+             "####",
+             "####",
+             "g###",
+             "r###",
+         })},
+        {"mirrored left to right", DisplayTransform{0, true, false},
+         image_from_art({
+             "####gr",
+             "######",
+             "######",
+             "######",
+         })},
+        {"mirrored top to bottom", DisplayTransform{0, false, true},
+         image_from_art({
+             "######",
+             "######",
+             "######",
+             "rg####",
+         })},
+        {"turned 90 degrees clockwise, then mirrored left to right",
+         DisplayTransform{90, true, false},
+         image_from_art({
+             "r###",
+             "g###",
+             "####",
+             "####",
+             "####",
+             "####",
+         })},
+    };
+    TempFolder folder;
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = folder.path() / "clip.mov";
+        write_png_clip(path, marked_picture(), 2, row.transform);
+        FrameList frames;
+        decode_video(path, 5.0, 200, 500, frames);
+        ASSERT_EQ(frames.size(), 2u);
+        for (const FramePtr& frame : frames)
+            EXPECT_EQ(frame->image, row.shown) << describe_difference(row.shown, frame->image);
+    }
+}
+
+TEST(DecodeVideo, MemoryBudgetCountsFramesAtTheirTurnedSize)
+{
+    SKIP_WITHOUT_VIDEO();
+    struct BudgetGuard {
+        std::size_t saved = frame_memory_budget();
+        ~BudgetGuard() { set_frame_memory_budget(saved); }
+    } guard;
+    // Room for one frame of 6 x 4 (96 bytes) and not a second.
+    set_frame_memory_budget(150);
+    TempFolder folder;
+    const std::filesystem::path path = folder.path() / "turned.mov";
+    write_png_clip(path, marked_picture(), 3, DisplayTransform{90});
+    FrameList frames;
+    try {
+        decode_video(path, 5.0, 200, 500, frames);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("frame 2 of 4 x 6 pixels"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(frames.size(), 1u);
 }
 
 TEST(DecodeVideo, BuildWithoutVideoDecodingExplainsWhy)

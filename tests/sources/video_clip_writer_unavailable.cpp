@@ -1,0 +1,14 @@
+#include "video_clip_writer.h"
+
+#include <stdexcept>
+
+namespace vantelle::testing_support {
+
+// Without FFmpeg the video tests skip before they write a clip.
+void write_png_clip(const std::filesystem::path&, const Image&, int,
+                    const std::optional<DisplayTransform>&)
+{
+    throw std::runtime_error("this build writes no video clips: it has no FFmpeg");
+}
+
+} // namespace vantelle::testing_support

@@ -2,6 +2,7 @@
 #include "app/qt_helpers.h"
 #include "export/batch.h"
 #include "export/export.h"
+#include "scripts/upload_names.h"
 
 #include <QFileDialog>
 #include <QProgressBar>
@@ -35,14 +36,18 @@ void Vantelle::export_assets()
     const QString folder = choose_export_folder();
     if (folder.isEmpty())
         return;
+    std::vector<std::string> written;
     try {
-        export_to(studio_, path_from_qt(folder), export_stem(*studio_.source_path),
-                  [this](int done, int total) { show_progress(done, total); });
+        written = export_to(studio_, path_from_qt(folder), export_stem(*studio_.source_path),
+                            [this](int done, int total) { show_progress(done, total); });
     } catch (const std::exception& e) {
         show_message(MessageKind::Critical, "Export failed:\n" + QString::fromUtf8(e.what()));
         return;
     }
-    show_message(MessageKind::Information, "Export complete.");
+    QString text = "Export complete.";
+    if (const std::string notice = upload_rename_notice(written); !notice.empty())
+        text += "\n" + qt_text(notice);
+    show_message(MessageKind::Information, text);
 }
 
 void Vantelle::batch_process()

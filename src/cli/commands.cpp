@@ -6,6 +6,7 @@
 #include "export/export.h"
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
+#include "scripts/upload_names.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
@@ -118,6 +119,9 @@ int run_convert(const std::filesystem::path& input, const std::filesystem::path&
     if (!quiet)
         for (const std::string& name : written)
             std::cout << name << "\n";
+    // A warning, not a failure: every file is written. --quiet silences only the list.
+    if (const std::string notice = upload_rename_notice(written); !notice.empty())
+        std::cerr << notice << "\n";
     return 0;
 }
 

@@ -1,7 +1,10 @@
 #include "app/main_window.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
+#include "base/path_text.h"
 #include "preview/preview_canvas.h"
+#include "scripts/lsl_values.h"
+#include "scripts/upload_names.h"
 #include "support/test_paths.h"
 
 #include <QCheckBox>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace vantelle {
@@ -359,6 +363,36 @@ TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
     ASSERT_EQ(window.messages.size(), 2u);
     EXPECT_EQ(window.messages[1].first, ScriptedWindow::MessageKind::Critical);
     EXPECT_TRUE(window.messages[1].second.startsWith("Export failed:\n"));
+}
+
+TEST(MainWindow, ExportTellsWhichTextureNamesSecondLifeWillChange)
+{
+    ScriptedWindow window;
+    TempFolder folder;
+    // No '|' in the name: Windows refuses it in file names.
+    const std::filesystem::path source = folder.path() / path_from_utf8("\xC3\xB6rbit.gif");
+    std::filesystem::copy_file(SAMPLE_GIF, source);
+    window.load_source(source);
+    settle();
+    window.folder_answer = QString::fromStdString((folder.path() / "out").string());
+    window.export_assets();
+
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out"))
+        written.push_back(path_to_utf8(entry.path().filename()));
+    std::sort(written.begin(), written.end()); // one atlas, so the order does not matter
+    ASSERT_EQ(written.size(), 2u);
+    ASSERT_EQ(written[0], "\xC3\xB6rbit_basic_loop.lsl");
+    const std::string atlas = lsl_texture_name(written[1]);
+    ASSERT_EQ(atlas.rfind("\xC3\xB6rbit_sl_atlas_", 0), 0u) << atlas;
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
+    const QString text = window.messages[0].second;
+    EXPECT_EQ(text, "Export complete.\n" + QString::fromStdString(upload_rename_notice(written)));
+    EXPECT_TRUE(
+        text.contains(QString::fromUtf8("\n  " + atlas + " -> ??" + atlas.substr(2) + "\n")))
+        << text.toStdString();
 }
 
 TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)

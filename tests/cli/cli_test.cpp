@@ -75,11 +75,30 @@ TEST(CliConvert, WritesTheAtlasAndScriptsAndListsThem)
                           "\" --atlas-size 512 --ping-pong --fps 12");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "orbit_sl_atlas_512x384.png\norbit_basic_loop.lsl\norbit_ping_pong.lsl\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_png(temp.path() / "out" / "orbit_sl_atlas_512x384.png").size(),
               (Size{512, 384}));
     EXPECT_NE(
         read_file_bytes(temp.path() / "out" / "orbit_ping_pong.lsl").find("float FPS = 12.000;"),
         std::string::npos);
+}
+
+TEST(CliConvert, WarnsOnStandardErrorWhenSecondLifeWouldRenameTheTexture)
+{
+    TempFolder temp;
+    // Plain ASCII, so the name reaches the program intact through any shell; too long is enough.
+    const std::string stem = "orbit_with_a_name_far_too_long_for_a_second_life";
+    std::filesystem::copy_file(VANTELLE_SAMPLE_GIF, temp.path() / (stem + ".gif"));
+    const CliRun run =
+        run_cli(temp, "convert \"" + (temp.path() / (stem + ".gif")).string() + "\" -o \"" +
+                          (temp.path() / "out").string() + "\" --atlas-size 512 --quiet");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Second Life will rename these textures on upload", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\n  " + stem + "_sl_atlas_512x384 -> " + stem + "_sl_atlas_512x3\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / (stem + "_sl_atlas_512x384.png")));
 }
 
 TEST(CliErrors, UseTheWindowsWordsAndExitCodes)

@@ -1,0 +1,61 @@
+#include "scripts/upload_names.h"
+
+#include "scripts/lsl_values.h"
+
+#include <cstddef>
+
+namespace vantelle {
+
+namespace {
+
+// The longest inventory name Second Life stores; the upload dialog cuts longer names.
+constexpr std::size_t MAX_INVENTORY_NAME = 63;
+
+} // namespace
+
+std::string uploaded_texture_name(std::string_view file_name)
+{
+    // The scripts and the uploader must agree on which extension goes.
+    const std::string base = lsl_texture_name(file_name);
+    std::string name;
+    name.reserve(base.size());
+    for (const char c : base) {
+        const auto byte = static_cast<unsigned char>(c);
+        // Each byte of a multibyte UTF-8 character becomes its own '?'.
+        if (byte >= 0x80 || c == '|')
+            name += '?';
+        else if (byte >= 0x20 && byte != 0x7F)
+            name += c;
+    }
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+    // Trimmed before the cut, as the viewer does: a cut may still end on a space.
+    if (name.size() > MAX_INVENTORY_NAME)
+        name.resize(MAX_INVENTORY_NAME);
+    return name;
+}
+
+std::string upload_rename_notice(const std::vector<std::string>& written_names)
+{
+    std::string changes;
+    for (const std::string& file : written_names) {
+        if (!file.ends_with(".png"))
+            continue;
+        const std::string used = lsl_texture_name(file);
+        const std::string uploaded = uploaded_texture_name(file);
+        if (uploaded != used)
+            changes += "\n  " + used + " -> " + uploaded;
+    }
+    if (changes.empty())
+        return {};
+    return "Second Life will rename these textures on upload, so the scripts will not find "
+           "them:" +
+           changes +
+           "\nRename the source file before exporting: use only unaccented letters, digits, "
+           "spaces and common punctuation other than |, and keep it short enough that the "
+           "texture names stay within 63 characters.";
+}
+
+} // namespace vantelle

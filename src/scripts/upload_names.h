@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantelle {
+
+// The inventory name Second Life gives a texture uploaded from `file_name`: the last extension
+// dropped, each byte outside ASCII and each '|' turned into '?', control characters removed,
+// surrounding spaces trimmed, then cut to 63 bytes.
+std::string uploaded_texture_name(std::string_view file_name);
+
+// What to tell the user when Second Life would rename any of the PNG atlases among
+// `written_names` (the file names an export wrote; scripts are skipped): every changed name with
+// its name after upload, and how to avoid it. Empty when every atlas keeps its name.
+std::string upload_rename_notice(const std::vector<std::string>& written_names);
+
+} // namespace vantelle

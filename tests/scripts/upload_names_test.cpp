@@ -1,0 +1,94 @@
+#include "scripts/upload_names.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vantelle {
+namespace {
+
+TEST(UploadedTextureName, FollowsTheUploaderRules)
+{
+    const std::string a63(63, 'a');
+    struct Row {
+        std::string file_name, uploaded;
+    };
+    const Row table[] = {
+        {"walk_sl_atlas_1024x1024.png", "walk_sl_atlas_1024x1024"},
+        {"walk.v2 (blue)_sl_atlas.png", "walk.v2 (blue)_sl_atlas"},
+        {"a|b|c.png", "a?b?c"},
+        {"caf\xC3\xA9.png", "caf??"},          // two UTF-8 bytes, two marks
+        {"\xE2\x9C\x93 done.png", "??? done"}, // three bytes
+        {"a\tb\nc\001d\177e.png", "abcde"},    // control characters go
+        {"  walk  .png", "walk"},
+        {" \t walk\r\n.png", "walk"}, // spaces left behind by removed controls are trimmed too
+        {a63 + ".png", a63},          // the extension does not count
+        {a63 + "b.png", a63},
+        {"\xC3\xA9" + a63 + ".png", "??" + a63.substr(2)}, // the cut counts bytes after marking
+        {" " + a63 + ".png", a63},                         // trimmed before the cut
+        {a63.substr(1) + " b.png", a63.substr(1) + " "},   // a cut may end on a space
+        {"no_extension", "no_extension"},
+        {"\xC3\xA9|.png", "???"}};
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.file_name);
+        EXPECT_EQ(uploaded_texture_name(r.file_name), r.uploaded);
+    }
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(UploadRenameNotice, ListsOnlyTheAtlasesThatChange)
+{
+    const std::string long_stem(40, 's');
+    struct Row {
+        const char* label;
+        std::vector<std::string> written;
+        std::vector<std::string> changes; // empty: no notice at all
+    };
+    const Row table[] = {
+        {"every name survives",
+         {"walk_sl_atlas_1024x1024_part_01.png", "walk_sl_atlas_1024x1024_part_02.png",
+          "walk_basic_loop.lsl", "walk_controller.lsl"},
+         {}},
+        {"scripts are not uploaded as textures",
+         {"walk_sl_atlas_1024x1024.png", "w\xC3\xA4lk|_basic_loop.lsl"},
+         {}},
+        {"only the changed atlases, in order",
+         {"w\xC3\xA4lk_sl_atlas_512x512_part_01.png", "walk_sl_atlas_512x512_part_02.png",
+          "a|b_sl_atlas_512x512_part_03.png", "w\xC3\xA4lk_basic_loop.lsl"},
+         {"  w\xC3\xA4lk_sl_atlas_512x512_part_01 -> w??lk_sl_atlas_512x512_part_01",
+          "  a|b_sl_atlas_512x512_part_03 -> a?b_sl_atlas_512x512_part_03"}},
+        {"too long: 67 characters cut to 63, so both parts get one name",
+         {long_stem + "_sl_atlas_1024x1024_part_01.png",
+          long_stem + "_sl_atlas_1024x1024_part_02.png"},
+         {"  " + long_stem + "_sl_atlas_1024x1024_part_01 -> " + long_stem +
+              "_sl_atlas_1024x1024_par",
+          "  " + long_stem + "_sl_atlas_1024x1024_part_02 -> " + long_stem +
+              "_sl_atlas_1024x1024_par"}}};
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.label);
+        const std::string notice = upload_rename_notice(r.written);
+        if (r.changes.empty()) {
+            EXPECT_EQ(notice, "");
+            continue;
+        }
+        const std::vector<std::string> lines = lines_of(notice);
+        ASSERT_EQ(lines.size(), r.changes.size() + 2) << notice;
+        EXPECT_EQ(lines.front(), "Second Life will rename these textures on upload, so the "
+                                 "scripts will not find them:");
+        EXPECT_EQ(std::vector(lines.begin() + 1, lines.end() - 1), r.changes);
+        EXPECT_TRUE(lines.back().starts_with("Rename the source file before exporting")) << notice;
+    }
+}
+
+} // namespace
+} // namespace vantelle

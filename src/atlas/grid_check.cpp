@@ -60,8 +60,7 @@ std::optional<std::string> chunks_grid_problem(const std::vector<FrameList>& chu
     for (const FrameList& chunk : chunks) {
         const int count = static_cast<int>(chunk.size());
         const AtlasLayout layout = calculate_layout(count, trimmed, settings);
-        const Size atlas =
-            calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, settings);
+        const Size atlas = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, settings);
         if (std::optional<std::string> problem =
                 grid_problem(count, layout, atlas.height, settings))
             return problem;

@@ -29,7 +29,7 @@ TEST(GridProblem, RefusesGridsThatLoseFramesOrThatTextureAnimationCannotPlay)
         const char* columns;
         const char* type;
         Size trimmed;
-        const char* says;  // a part of the message, or nullptr for no problem
+        const char* says; // a part of the message, or nullptr for no problem
     };
     const Row table[] = {
         // A prime count laid in one row, wider than the atlas.
@@ -47,8 +47,8 @@ TEST(GridProblem, RefusesGridsThatLoseFramesOrThatTextureAnimationCannotPlay)
         {16, "2048", "Auto", "llSetTextureAnim", {64, 64}, nullptr},
     };
     for (const Row& r : table) {
-        SCOPED_TRACE(testing::Message() << r.frames << " frames, " << r.columns << ", " << r.type
-                                        << " on " << r.size);
+        SCOPED_TRACE(testing::Message()
+                     << r.frames << " frames, " << r.columns << ", " << r.type << " on " << r.size);
         ExportSettings s;
         s.size_var = r.size;
         s.columns_var = r.columns;

@@ -3,7 +3,7 @@
 # fails, naming the files, when any file is not formatted.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 if [[ "${1:-}" == "--check" ]]; then
     unformatted=()
     for file in "${files[@]}"; do

@@ -202,12 +202,21 @@ void composite_over(Image& destination, const Image& source, int left, int top)
     }
 }
 
-double mean_abs_difference_visible(const Image& a, const Image& b)
+namespace {
+
+void require_same_size(const Image& a, const Image& b)
 {
     if (a.size() != b.size())
         throw Error("Cannot compare pictures of different sizes (" + std::to_string(a.width()) +
                     " x " + std::to_string(a.height()) + " and " + std::to_string(b.width()) +
                     " x " + std::to_string(b.height()) + ").");
+}
+
+} // namespace
+
+double mean_abs_difference_visible(const Image& a, const Image& b)
+{
+    require_same_size(a, b);
     if (a.empty())
         return 0.0;
     // Rounded premultiplication leaves an opaque colour exactly as it is.
@@ -228,10 +237,7 @@ double mean_abs_difference_visible(const Image& a, const Image& b)
 
 double mean_abs_difference_rgb(const Image& a, const Image& b)
 {
-    if (a.size() != b.size())
-        throw Error("Cannot compare pictures of different sizes (" + std::to_string(a.width()) +
-                    " x " + std::to_string(a.height()) + " and " + std::to_string(b.width()) +
-                    " x " + std::to_string(b.height()) + ").");
+    require_same_size(a, b);
     if (a.empty())
         return 0.0;
     std::uint64_t total = 0;

@@ -33,6 +33,9 @@ Vantelle::Vantelle()
     setObjectName("Vantelle");
     setWindowTitle(qt_text(APP_TITLE) + " v" + qt_text(APP_VERSION));
     resize(1220, 820);
+    preview_job = new QTimer(this);
+    preview_job->setSingleShot(true);
+    connect(preview_job, &QTimer::timeout, this, [this] { next_preview_frame(); });
     QTimer::singleShot(250, this, [this] { maximize_window(); });
     setMinimumSize(1060, 720);
     setStyleSheet(QString("QMainWindow#Vantelle { background: %1; }").arg(WINDOW_BACKGROUND));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/rounded_button.h"
+#include "preview/preview_fit.h"
 #include "studio/studio.h"
 
 #include <QIcon>
@@ -18,6 +19,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
+class QTimer;
 
 namespace vantelle {
 
@@ -63,6 +65,27 @@ public:
     // Converts many GIFs into one folder with the current settings, then reloads the source.
     void batch_process();
     void maximize_window();
+
+    // The preview: showing, playing and stepping through the loaded frames, each at its own
+    // duration; with no frames loaded every one of these does nothing.
+    void show_preview_frame();
+    void toggle_preview();
+    void stop_preview();
+    void schedule_preview();
+    void next_preview_frame();
+    void manual_previous_frame();
+    void manual_next_frame();
+    // One frame per wheel event whatever its size: back for a turn away from the user
+    // (positive delta), forward otherwise. Stops playback.
+    void on_mousewheel_scrub(int delta);
+    // The frame on screen becomes the start or end of the frame range.
+    void use_current_as_start();
+    void use_current_as_end();
+
+    // Where the frame on screen was drawn on the preview canvas.
+    ImageDrawInfo image_draw_info;
+    // The playback timer: single-shot, so at most one step is ever pending.
+    QTimer* preview_job = nullptr;
 
     QLabel* file_label = nullptr;
     PreviewCanvas* preview_canvas = nullptr;
@@ -116,7 +139,6 @@ private:
 
     // Loading and showing.
     void _show_loaded_source();
-    void show_preview_frame();
     void show_progress(int done, int total);
     void schedule_refresh();
 

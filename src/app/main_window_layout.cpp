@@ -118,6 +118,7 @@ QWidget* Vantelle::_build_left_card()
     grid->addWidget(toolbar, 1, 0);
 
     preview_canvas = new PreviewCanvas(card);
+    preview_canvas->on_wheel = [this](int delta) { on_mousewheel_scrub(delta); };
     pad_row(grid, 1, 12, 8);
     grid->addWidget(preview_canvas, 4, 0, Qt::AlignHCenter | Qt::AlignTop);
 
@@ -148,16 +149,20 @@ QWidget* Vantelle::_build_play_bar(QWidget* card)
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // Playback and stepping come with the preview; the buttons are in place already.
-    layout->addWidget(_rounded_button(bar, "\u25C0 Previous", {}, false, 120));
+    layout->addWidget(_rounded_button(
+        bar, "\u25C0 Previous", [this] { manual_previous_frame(); }, false, 120));
     layout->addSpacing(8);
-    layout->addWidget(_rounded_button(bar, "Play / Pause", {}, true, 125));
+    layout->addWidget(_rounded_button(
+        bar, "Play / Pause", [this] { toggle_preview(); }, true, 125));
     layout->addSpacing(8);
-    layout->addWidget(_rounded_button(bar, "Next \u25B6", {}, false, 105));
+    layout->addWidget(_rounded_button(
+        bar, "Next \u25B6", [this] { manual_next_frame(); }, false, 105));
     layout->addStretch(1);
-    layout->addWidget(_rounded_button(bar, "Use as Start", {}, false, 120));
+    layout->addWidget(_rounded_button(
+        bar, "Use as Start", [this] { use_current_as_start(); }, false, 120));
     layout->addSpacing(8);
-    layout->addWidget(_rounded_button(bar, "Use as End", {}, false, 115));
+    layout->addWidget(_rounded_button(
+        bar, "Use as End", [this] { use_current_as_end(); }, false, 115));
     return bar;
 }
 

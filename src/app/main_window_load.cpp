@@ -1,8 +1,5 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
-#include "imaging/image_ops.h"
-#include "preview/preview_canvas.h"
-#include "preview/preview_fit.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
@@ -35,7 +32,9 @@ void Vantelle::load_source(const std::filesystem::path& path)
         load_any_source(studio_, path);
     } catch (const std::exception& e) {
         // The core has already dropped the old frames; the controls keep showing the old
-        // source until a load succeeds.
+        // source until a load succeeds. Playback stopped when decoding began.
+        if (!studio_.preview_running)
+            stop_preview();
         show_message(MessageKind::Critical, "Could not load file:\n" + QString::fromUtf8(e.what()));
         return;
     }
@@ -46,6 +45,7 @@ void Vantelle::load_source(const std::filesystem::path& path)
 // the studio up to date.
 void Vantelle::_show_loaded_source()
 {
+    stop_preview();
     QStringList indices;
     for (std::size_t i = 0; i < studio_.frames.size(); ++i)
         indices << QString::number(i);
@@ -60,19 +60,6 @@ void Vantelle::_show_loaded_source()
     file_label->setText(qt_path(studio_.source_path->filename()));
     show_preview_frame();
     refresh_outputs();
-}
-
-void Vantelle::show_preview_frame()
-{
-    if (studio_.frames.empty())
-        return;
-    const int index = std::clamp(studio_.preview_index, 0, int(studio_.frames.size()) - 1);
-    const Image& frame = studio_.frames[std::size_t(index)]->image;
-    const ImageDrawInfo fit =
-        fit_preview(frame.size(), {preview_canvas->width(), preview_canvas->height()});
-    const Image shown = vantelle::resize(frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos);
-    preview_canvas->show_picture(to_qimage(shown), QPoint(fit.x0, fit.y0));
-    update_info_label();
 }
 
 } // namespace vantelle

@@ -1,6 +1,7 @@
 #include "preview/preview_canvas.h"
 
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace vantelle {
 
@@ -24,6 +25,13 @@ void PreviewCanvas::show_picture(const QImage& picture, QPoint origin)
     picture_ = picture;
     origin_ = origin;
     update();
+}
+
+void PreviewCanvas::wheelEvent(QWheelEvent* event)
+{
+    if (on_wheel)
+        on_wheel(event->angleDelta().y());
+    event->accept();
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*)

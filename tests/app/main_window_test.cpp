@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/rounded_button.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
 #include "base/path_text.h"
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -323,6 +325,104 @@ TEST(MainWindow, LayoutCheckBoxesRecomputeAtOnce)
     EXPECT_TRUE(window.estimate_label->text().contains("Atlas: 1024 x 1024\n"));
     QTest::mouseClick(motion, Qt::LeftButton);
     EXPECT_TRUE(window.studio().settings.keep_motion_var);
+}
+
+// A real press and release on the window's button with this caption.
+void click(const Vantelle& window, const QString& text)
+{
+    // RoundedButton has no meta-object of its own, so findChildren cannot tell it apart.
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (auto* b = dynamic_cast<RoundedButton*>(widget); b && b->text() == text) {
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(10, 10));
+            return;
+        }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+void wheel_over(QWidget* widget, int delta)
+{
+    QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &wheel);
+}
+
+TEST(MainWindow, PlaysStepsAndScrubsThePreview)
+{
+    ScriptedWindow window;
+    // With nothing loaded, nothing happens.
+    window.toggle_preview();
+    window.manual_next_frame();
+    window.use_current_as_start();
+    EXPECT_FALSE(window.preview_job->isActive());
+    EXPECT_EQ(window.studio().preview_index, 0);
+
+    window.load_source(SAMPLE_GIF); // 12 frames of 70 ms
+    settle();
+    const ImageDrawInfo fit =
+        fit_preview({96, 96}, {window.preview_canvas->width(), window.preview_canvas->height()});
+    EXPECT_EQ(window.image_draw_info, fit);
+    EXPECT_EQ(window.preview_canvas->picture().size(), QSize(fit.disp_w, fit.disp_h));
+
+    // Play: one pending step of the frame's duration; each step shows the next frame and
+    // schedules the one after; Play again pauses.
+    click(window, "Play / Pause");
+    ASSERT_TRUE(window.preview_job->isActive());
+    EXPECT_EQ(window.preview_job->interval(), 70);
+    EXPECT_TRUE(window.preview_job->isSingleShot());
+    window.next_preview_frame();
+    EXPECT_EQ(window.studio().preview_index, 1);
+    EXPECT_TRUE(window.preview_job->isActive());
+    EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 2 / 12   Size: 96 x 96");
+    click(window, "Play / Pause");
+    EXPECT_FALSE(window.preview_job->isActive());
+    EXPECT_FALSE(window.studio().preview_running);
+
+    // The real clock: playback keeps going and wraps around.
+    window.toggle_preview();
+    QTest::qWait(70 * 14);
+    EXPECT_TRUE(window.studio().preview_running);
+    EXPECT_TRUE(window.preview_job->isActive());
+
+    // Stepping and the wheel stop playback and move one frame, wrapping at both ends.
+    click(window, "\u25C0 Previous");
+    EXPECT_FALSE(window.studio().preview_running);
+    EXPECT_FALSE(window.preview_job->isActive());
+    window.manual_next_frame();
+    window.manual_next_frame();
+    const int before = window.studio().preview_index;
+    window.toggle_preview();
+    wheel_over(window.preview_canvas, 120); // away from the user: back
+    EXPECT_FALSE(window.preview_job->isActive());
+    EXPECT_EQ(window.studio().preview_index, (before + 11) % 12);
+    wheel_over(window.preview_canvas, -360); // towards the user, however far: one forward
+    EXPECT_EQ(window.studio().preview_index, before);
+    while (window.studio().preview_index != 0)
+        window.manual_next_frame();
+    click(window, "\u25C0 Previous");
+    EXPECT_EQ(window.studio().preview_index, 11);
+    click(window, "Next \u25B6");
+    EXPECT_EQ(window.studio().preview_index, 0);
+
+    // The frame on screen sets either end of the range, even past the other end.
+    for (int i = 0; i < 7; ++i)
+        window.manual_next_frame();
+    window.set_setting(&ExportSettings::end_var, "3");
+    settle();
+    const int runs = window.refresh_runs();
+    click(window, "Use as Start");
+    EXPECT_EQ(window.studio().settings.start_var, "7");
+    EXPECT_EQ(window.start_combo->currentText(), "7");
+    settle();
+    EXPECT_EQ(window.refresh_runs(), runs + 1);
+    EXPECT_TRUE(window.estimate_label->text().startsWith("Selected after cull: 5 frames"));
+    click(window, "Use as End");
+    EXPECT_EQ(window.studio().settings.end_var, "7");
+
+    // A load stops playback and shows frame 0.
+    window.toggle_preview();
+    window.load_source(SAMPLE_GIF);
+    EXPECT_FALSE(window.preview_job->isActive());
+    EXPECT_EQ(window.studio().preview_index, 0);
 }
 
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)

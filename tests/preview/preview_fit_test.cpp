@@ -15,6 +15,7 @@ TEST(FitPreview, FillsNinetyFourPercentOfTheLimitingSideAndCentres)
         {{100, 50}, {400, 380}, {3.76, 12, 96, 376, 188}},
         // Not laid out yet: the canvas counts as 200 x 200.
         {{100, 50}, {1, 1}, {1.88, 6, 53, 188, 94}},
+        {{1000, 1000}, {400, 380}, {0.3572, 21, 11, 357, 357}},
         {{96, 96}, {380, 382}, {380.0 / 96 * 0.94, 11, 12, 357, 357}},
         // Large frames shrink, the taller side limiting.
         {{1920, 1080}, {380, 382}, {380.0 / 1920 * 0.94, 11, 91, 357, 200}},

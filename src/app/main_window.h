@@ -2,6 +2,7 @@
 
 #include "app/rounded_button.h"
 #include "preview/preview_fit.h"
+#include "selection/crop_drag.h"
 #include "studio/studio.h"
 
 #include <QIcon>
@@ -82,6 +83,17 @@ public:
     void use_current_as_start();
     void use_current_as_end();
 
+    // Crop editing with the left button on the preview, positions in canvas pixels: a press
+    // starts a new box, moves the box or moves its nearest edge; every drag step redraws and
+    // recomputes the estimate at once; the release brings the box back into the frame.
+    void on_crop_mouse_down(QPoint position);
+    void on_crop_mouse_drag(QPoint position);
+    void on_crop_mouse_up(QPoint position);
+    // The frame pixel under a canvas point, (0, 0) with nothing loaded.
+    ImagePoint canvas_to_image_xy(QPoint position) const;
+    // The pointer shape over a canvas point: what a press there would do.
+    Qt::CursorShape crop_cursor_at(QPoint position) const;
+
     // Where the frame on screen was drawn on the preview canvas.
     ImageDrawInfo image_draw_info;
     // The playback timer: single-shot, so at most one step is ever pending.
@@ -139,10 +151,15 @@ private:
 
     // Loading and showing.
     void _show_loaded_source();
+    // The crop box in canvas coordinates of the frame on screen, when there is one.
+    std::optional<QRectF> draw_crop_rectangle() const;
+    Size first_frame_size() const;
     void show_progress(int done, int total);
     void schedule_refresh();
 
     Studio studio_;
+    // The crop drag in progress, if any.
+    std::optional<CropDrag> drag_;
     // One step per control that makes it show its setting; sync_controls runs them all.
     std::vector<std::function<void()>> control_syncs_;
     std::optional<QIcon> _window_icon_image;

@@ -19,7 +19,8 @@ void Vantelle::show_preview_frame()
         fit_preview(frame.size(), {preview_canvas->width(), preview_canvas->height()});
     const Image shown = vantelle::resize(frame, image_draw_info.disp_w, image_draw_info.disp_h,
                                          ResampleFilter::Lanczos);
-    preview_canvas->show_picture(to_qimage(shown), QPoint(image_draw_info.x0, image_draw_info.y0));
+    preview_canvas->show_picture(to_qimage(shown), QPoint(image_draw_info.x0, image_draw_info.y0),
+                                 draw_crop_rectangle());
     update_info_label();
 }
 

@@ -4,29 +4,42 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace vantelle {
 
-// The dark square under the toolbar that shows the current frame.
+// The dark square under the toolbar that shows the current frame and the crop box over it, and
+// reports the mouse to the window, which owns what the gestures mean.
 class PreviewCanvas : public QWidget {
 public:
     explicit PreviewCanvas(QWidget* parent = nullptr);
 
-    // Shows `picture` with its top-left corner at `origin`; a null picture clears the canvas.
-    void show_picture(const QImage& picture, QPoint origin);
+    // Shows `picture` with its top-left corner at `origin`, and the crop box outline in canvas
+    // coordinates when there is one.
+    void show_picture(const QImage& picture, QPoint origin, std::optional<QRectF> crop);
     const QImage& picture() const { return picture_; }
+    const std::optional<QRectF>& crop_outline() const { return crop_; }
 
     // Called with the vertical wheel delta of every wheel event over the canvas (0 when the
     // event carries none).
     std::function<void(int delta)> on_wheel;
+    // Left button press, moves while it is held (also outside the canvas) and its release, in
+    // canvas coordinates.
+    std::function<void(QPoint)> on_press, on_drag, on_release;
+    // The pointer shape for a point the pointer hovers over with no button held.
+    std::function<Qt::CursorShape(QPoint)> cursor_at;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage picture_;
     QPoint origin_;
+    std::optional<QRectF> crop_;
 };
 
 } // namespace vantelle

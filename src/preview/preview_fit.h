@@ -22,4 +22,14 @@ inline constexpr int MIN_PREVIEW_SIDE = 200;
 // sizes truncated but at least 1, centred with the offsets rounded down.
 ImageDrawInfo fit_preview(Size frame, Size canvas);
 
+// The frame pixel under canvas point (x, y) of a frame drawn as `info` says: truncated toward
+// zero, then clamped into 0 to the frame's width and 0 to its height, so the far edges can be
+// reached and a point in the canvas margin takes the nearest edge.
+struct ImagePoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const ImagePoint&, const ImagePoint&) = default;
+};
+ImagePoint canvas_to_image_xy(int x, int y, const ImageDrawInfo& info, Size frame);
+
 } // namespace vantelle

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -423,6 +424,133 @@ TEST(MainWindow, PlaysStepsAndScrubsThePreview)
     window.load_source(SAMPLE_GIF);
     EXPECT_FALSE(window.preview_job->isActive());
     EXPECT_EQ(window.studio().preview_index, 0);
+}
+
+// Mouse events on the preview canvas at the centre of an image pixel of the frame on screen.
+class CanvasMouse {
+public:
+    explicit CanvasMouse(const Vantelle& window) : window_(window) {}
+
+    QPoint at(int ix, int iy) const
+    {
+        const ImageDrawInfo& d = window_.image_draw_info;
+        return QPoint(static_cast<int>(d.x0 + (ix + 0.5) * d.scale),
+                      static_cast<int>(d.y0 + (iy + 0.5) * d.scale));
+    }
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) const
+    {
+        QWidget* canvas = window_.preview_canvas;
+        QMouseEvent event(type, QPointF(p), canvas->mapToGlobal(QPointF(p)), button, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+    void press(QPoint p) const
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    }
+    void drag(QPoint p) const { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
+    void release(QPoint p) const { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, {}); }
+    void hover(QPoint p) const { send(QEvent::MouseMove, p, Qt::NoButton, {}); }
+
+private:
+    const Vantelle& window_;
+};
+
+TEST(MainWindow, CropBoxIsDrawnMovedAndResizedWithTheMouse)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF); // 96 x 96: grab margin 8
+    settle();
+    const CanvasMouse mouse(window);
+    struct Step {
+        const char* what;
+        QPoint press;
+        std::vector<QPoint> drags;
+        CropBox during; // after the last drag step
+        CropBox after;  // after the release
+    };
+    const Step steps[] = {
+        {"the right edge line, pulled left",
+         mouse.at(92, 50),
+         {mouse.at(70, 50), mouse.at(50, 60)},
+         {0, 0, 50, 96},
+         {0, 0, 50, 96}},
+        {"a new box, dragged up and left",
+         mouse.at(70, 40),
+         {mouse.at(40, 10)},
+         {40, 10, 70, 40},
+         {40, 10, 70, 40}},
+        {"moved against the frame's corner",
+         mouse.at(55, 25),
+         {mouse.at(95, 95)},
+         {66, 66, 96, 96},
+         {66, 66, 96, 96}},
+        {"the left edge past the right one",
+         mouse.at(67, 80),
+         {mouse.at(95, 80)},
+         {94, 66, 96, 96},
+         {94, 66, 96, 96}},
+        {"a click away from the box", mouse.at(10, 20), {}, {10, 20, 11, 21}, {10, 20, 12, 22}},
+        {"a new box straight down",
+         mouse.at(40, 40),
+         {mouse.at(40, 60)},
+         {40, 40, 40, 60},
+         {40, 40, 42, 60}},
+        {"a press in the canvas margin counts as x = 0",
+         QPoint(2, mouse.at(0, 80).y()),
+         {QPoint(3, mouse.at(0, 85).y())},
+         {0, 80, 0, 85},
+         {0, 80, 2, 85}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        mouse.press(step.press);
+        for (const QPoint& p : step.drags)
+            mouse.drag(p);
+        ASSERT_TRUE(window.studio().crop_box.has_value());
+        EXPECT_EQ(*window.studio().crop_box, step.during);
+        if (!step.drags.empty()) {
+            // Every drag step recomputes the estimate at once, without waiting for idle time.
+            const CropBox& b = step.during;
+            EXPECT_TRUE(window.estimate_label->text().endsWith(QString("Crop box: L%1 T%2 R%3 B%4")
+                                                                   .arg(b.left)
+                                                                   .arg(b.top)
+                                                                   .arg(b.right)
+                                                                   .arg(b.bottom)))
+                << window.estimate_label->text().toStdString();
+        }
+        mouse.release(step.drags.empty() ? step.press : step.drags.back());
+        EXPECT_EQ(*window.studio().crop_box, step.after);
+        const CropBox& b = step.after;
+        EXPECT_TRUE(window.estimate_label->text().endsWith(QString("Crop box: L%1 T%2 R%3 B%4")
+                                                               .arg(b.left)
+                                                               .arg(b.top)
+                                                               .arg(b.right)
+                                                               .arg(b.bottom)));
+        // The outline is drawn where the box lies on the frame.
+        const ImageDrawInfo& d = window.image_draw_info;
+        ASSERT_TRUE(window.preview_canvas->crop_outline().has_value());
+        EXPECT_EQ(*window.preview_canvas->crop_outline(),
+                  QRectF(QPointF(d.x0 + b.left * d.scale, d.y0 + b.top * d.scale),
+                         QPointF(d.x0 + b.right * d.scale, d.y0 + b.bottom * d.scale)));
+    }
+
+    // The pointer shows what a press would do.
+    mouse.press(mouse.at(30, 30));
+    mouse.drag(mouse.at(80, 80));
+    mouse.release(mouse.at(80, 80));
+    ASSERT_EQ(*window.studio().crop_box, (CropBox{30, 30, 80, 80}));
+    const struct {
+        QPoint at;
+        Qt::CursorShape shape;
+    } shapes[] = {{mouse.at(55, 55), Qt::SizeAllCursor},
+                  {mouse.at(31, 55), Qt::SizeHorCursor},
+                  {mouse.at(55, 78), Qt::SizeVerCursor},
+                  {mouse.at(90, 5), Qt::CrossCursor}};
+    for (const auto& s : shapes) {
+        mouse.hover(s.at);
+        EXPECT_EQ(window.preview_canvas->cursor().shape(), s.shape);
+    }
 }
 
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)

@@ -35,5 +35,22 @@ TEST(FitPreview, FillsNinetyFourPercentOfTheLimitingSideAndCentres)
     }
 }
 
+TEST(CanvasToImageXy, UndoesTheFitAndClampsToTheFrame)
+{
+    const ImageDrawInfo info{3.76, 12, 96, 376, 188}; // 100 x 50 on 400 x 380
+    struct Row {
+        int x, y;
+        ImagePoint expected;
+    };
+    const Row table[] = {
+        {200, 200, {50, 27}}, {12, 96, {0, 0}},     {15, 99, {0, 0}},      {16, 100, {1, 1}},
+        {0, 150, {0, 14}},    {387, 283, {99, 49}}, {399, 379, {100, 50}}, {-50, -50, {0, 0}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
+        EXPECT_EQ(canvas_to_image_xy(r.x, r.y, info, {100, 50}), r.expected);
+    }
+}
+
 } // namespace
 } // namespace vantelle

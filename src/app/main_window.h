@@ -89,6 +89,9 @@ public:
     void on_crop_mouse_down(QPoint position);
     void on_crop_mouse_drag(QPoint position);
     void on_crop_mouse_up(QPoint position);
+    // Sets the crop box as a release of the mouse would leave it (validated, drawn, estimated);
+    // does nothing with nothing loaded.
+    void set_crop_box(const CropBox& box);
     // The frame pixel under a canvas point, (0, 0) with nothing loaded.
     ImagePoint canvas_to_image_xy(QPoint position) const;
     // The pointer shape over a canvas point: what a press there would do.

@@ -58,6 +58,14 @@ void Vantelle::on_crop_mouse_up(QPoint)
     refresh_outputs();
 }
 
+void Vantelle::set_crop_box(const CropBox& box)
+{
+    if (studio_.frames.empty())
+        return;
+    studio_.crop_box = box;
+    on_crop_mouse_up({});
+}
+
 Qt::CursorShape Vantelle::crop_cursor_at(QPoint position) const
 {
     if (studio_.frames.empty())

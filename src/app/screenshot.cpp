@@ -1,6 +1,7 @@
-// vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT]
-// Builds the main window, loads an animation (the bundled sample by default) and saves the
-// window's picture. Runs without a display on Qt's offscreen platform.
+// vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] [--frame N] [--crop L,T,R,B]
+// Builds the main window, loads an animation (the bundled sample by default), optionally steps
+// the preview to frame N and sets a crop box, and saves the window's picture. Runs without a
+// display on Qt's offscreen platform.
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
 
@@ -10,40 +11,95 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+
+namespace {
+
+constexpr const char* USAGE = "usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] "
+                              "[--frame N] [--crop L,T,R,B]\n";
+
+struct Request {
+    QString out;
+    QString animation = VANTELLE_SAMPLE_GIF;
+    QSize size{1220, 820};
+    int frame = 0;
+    std::optional<vantelle::CropBox> crop;
+};
+
+// The request, or no value (after saying why) when the arguments do not read.
+std::optional<Request> read_request(const QStringList& args)
+{
+    Request request;
+    QStringList positional;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if ((arg == "--frame" || arg == "--crop") && i + 1 < args.size()) {
+            const QString value = args[++i];
+            if (arg == "--frame") {
+                bool ok = false;
+                request.frame = value.toInt(&ok);
+                if (!ok || request.frame < 0)
+                    return std::nullopt;
+            } else {
+                const auto m =
+                    QRegularExpression("^(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+)$").match(value);
+                if (!m.hasMatch())
+                    return std::nullopt;
+                request.crop = vantelle::CropBox{m.captured(1).toInt(), m.captured(2).toInt(),
+                                                 m.captured(3).toInt(), m.captured(4).toInt()};
+            }
+        } else if (arg.startsWith("--")) {
+            return std::nullopt;
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.isEmpty() || positional.size() > 3)
+        return std::nullopt;
+    request.out = positional[0];
+    if (positional.size() > 1)
+        request.animation = positional[1];
+    if (positional.size() > 2) {
+        const auto match = QRegularExpression("^(\\d+)x(\\d+)$").match(positional[2]);
+        if (!match.hasMatch())
+            return std::nullopt;
+        request.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    }
+    return request;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2 || argc > 4) {
-        std::fputs("usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT]\n", stderr);
-        return 2;
-    }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString out = QString::fromLocal8Bit(argv[1]);
-    const QString animation = argc > 2 ? QString::fromLocal8Bit(argv[2]) : VANTELLE_SAMPLE_GIF;
-    QSize size(1220, 820);
-    if (argc > 3) {
-        const auto match = QRegularExpression("^(\\d+)x(\\d+)$").match(argv[3]);
-        if (!match.hasMatch()) {
-            std::fputs("vantelle-screenshot: the size reads like 1600x900\n", stderr);
-            return 2;
-        }
-        size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+    const std::optional<Request> request = read_request(QApplication::arguments());
+    if (!request) {
+        std::fputs(USAGE, stderr);
+        return 2;
     }
 
     vantelle::Vantelle window;
     if (!window.started())
         return 1;
-    window.load_source(vantelle::path_from_qt(animation));
+    window.load_source(vantelle::path_from_qt(request->animation));
     // A picture of the window at a known size rather than whatever the screen allows.
     window.setWindowState(Qt::WindowNoState);
-    window.resize(size);
+    window.resize(request->size);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
-    if (!window.grab().save(out)) {
-        std::fprintf(stderr, "vantelle-screenshot: could not write %s\n", argv[1]);
+    for (int i = 0; i < request->frame; ++i)
+        window.manual_next_frame();
+    if (request->crop)
+        window.set_crop_box(*request->crop);
+    for (int round = 0; round < 5; ++round)
+        QApplication::processEvents();
+    if (!window.grab().save(request->out)) {
+        std::fprintf(stderr, "vantelle-screenshot: could not write %s\n",
+                     request->out.toLocal8Bit().constData());
         return 1;
     }
     return 0;

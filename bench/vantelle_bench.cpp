@@ -1,7 +1,9 @@
 // Speed of the heavy steps on 500 frames of 1920 x 1080; figures are kept in bench/README.md.
 #include "atlas/atlas_builder.h"
 #include "bench_sources.h"
+#include "imaging/image_ops.h"
 #include "imaging/png_io.h"
+#include "preview/preview_fit.h"
 #include "sources/gif_loader.h"
 #include "studio/studio_operations.h"
 
@@ -79,6 +81,18 @@ void BM_WritePng(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
+// One playback step's picture work: the next frame fitted to the preview canvas and scaled.
+void BM_PreviewStep(benchmark::State& state)
+{
+    const FrameList& frames = video_like_frames();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Image& frame = frames[next++ % frames.size()]->image;
+        const ImageDrawInfo fit = fit_preview(frame.size(), {380, 382});
+        benchmark::DoNotOptimize(resize(frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos));
+    }
+}
+
 // Mode bits: 1 sprites on transparency (else opaque frames), 2 duplicate removal on, 4 the crop
 // box moves before every refresh, as during a crop drag, so nothing is remembered from the last.
 void BM_EstimateRefresh(benchmark::State& state)
@@ -107,6 +121,7 @@ BENCHMARK(BM_BuildAtlas)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->UseRealTime();
+BENCHMARK(BM_PreviewStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EstimateRefresh)
     ->ArgName("mode")

@@ -67,10 +67,30 @@ std::vector<std::optional<Box>> visible_bounds(const FrameList& selected,
     parallel_for(selected.size(), [&](std::size_t i) {
         const Image& image = selected[i]->image;
         const Box region = crop_region(image, crop_box);
-        const auto measure = [&] { return alpha_bounds(image, region); };
+        if (!remembered) {
+            bounds[i] = alpha_bounds(image, region);
+            return;
+        }
+        const auto measure = [&]() -> std::optional<Box> {
+            const std::optional<Box> whole =
+                remembered->frame_bounds.get(selected[i], Box{0, 0, image.width(), image.height()},
+                                             [&] { return alpha_bounds(image); });
+            if (!whole)
+                return std::nullopt;
+            const Box overlap{std::max(region.left, whole->left), std::max(region.top, whole->top),
+                              std::min(region.right, whole->right),
+                              std::min(region.bottom, whole->bottom)};
+            if (overlap.width() <= 0 || overlap.height() <= 0)
+                return std::nullopt;
+            const std::optional<Box> inside = alpha_bounds(image, overlap);
+            if (!inside)
+                return std::nullopt;
+            const int dx = overlap.left - region.left, dy = overlap.top - region.top;
+            return Box{inside->left + dx, inside->top + dy, inside->right + dx,
+                       inside->bottom + dy};
+        };
         // Every refresh of the estimate asks again, usually with nothing changed.
-        bounds[i] =
-            remembered ? remembered->visible_bounds.get(selected[i], region, measure) : measure();
+        bounds[i] = remembered->visible_bounds.get(selected[i], region, measure);
     });
     return bounds;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace vantelle {
 namespace {
@@ -200,6 +201,38 @@ void composite_over(Image& destination, const Image& source, int left, int top)
             }
         }
     }
+}
+
+Image reduce(const Image& image, int factor)
+{
+    if (factor <= 1)
+        return image;
+    const int w = (image.width() + factor - 1) / factor;
+    const int h = (image.height() + factor - 1) / factor;
+    Image out(w, h);
+    std::vector<std::uint32_t> sums(std::size_t(w) * 4);
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(w));
+    for (int oy = 0; oy < h; ++oy) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(counts.begin(), counts.end(), 0u);
+        const int y1 = std::min(image.height(), (oy + 1) * factor);
+        for (int y = oy * factor; y < y1; ++y) {
+            const std::uint8_t* p = image.row(y);
+            for (int x = 0; x < image.width(); ++x, p += 4) {
+                const std::size_t o = std::size_t(x / factor);
+                for (int c = 0; c < 4; ++c)
+                    sums[o * 4 + c] += p[c];
+                ++counts[o];
+            }
+        }
+        std::uint8_t* q = out.row(oy);
+        for (int ox = 0; ox < w; ++ox)
+            for (int c = 0; c < 4; ++c)
+                q[ox * 4 + c] = static_cast<std::uint8_t>(
+                    (sums[std::size_t(ox) * 4 + c] + counts[std::size_t(ox)] / 2) /
+                    counts[std::size_t(ox)]);
+    }
+    return out;
 }
 
 namespace {

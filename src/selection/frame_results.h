@@ -13,8 +13,13 @@ namespace vantelle {
 struct FrameResults {
     // The visible pixels' bounds inside each frame's crop region.
     FrameMemo<std::optional<Box>> visible_bounds;
+    // The visible pixels' bounds over each whole frame: no crop box can find any outside them,
+    // so a new crop box only needs the overlap scanned.
+    FrameMemo<std::optional<Box>> frame_bounds;
     // Each frame's cropped thumbnail, as duplicate removal compares them.
     FrameMemo<Image> thumbnails;
+    // Each frame reduced for making thumbnails, keyed by the reduced size.
+    FrameMemo<Image> reduced_frames;
 };
 
 } // namespace vantelle

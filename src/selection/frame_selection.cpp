@@ -12,19 +12,45 @@ namespace vantelle {
 namespace {
 
 constexpr int THUMBNAIL_SIDE = 64;
+// A thumbnail is made from a copy of the frame reduced as far as the crop keeps at least this
+// many pixels on its shorter side, twice the thumbnail's: a large frame is then read in full
+// once per source instead of at every crop change, and the thumbnail hardly differs.
+constexpr int THUMBNAIL_SOURCE_SIDE = 128;
+
+int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int ceil_div(int a, int b) { return -floor_div(-a, b); }
+
+// The frame reduced by `factor`, remembered per source when there is somewhere to keep it.
+Image reduced_frame(const FramePtr& frame, int factor, FrameResults* remembered)
+{
+    const Image& image = frame->image;
+    const auto make = [&] { return reduce(image, factor); };
+    if (!remembered)
+        return make();
+    const Box reduced_size{0, 0, ceil_div(image.width(), factor), ceil_div(image.height(), factor)};
+    return remembered->reduced_frames.get(frame, reduced_size, make);
+}
 
 // Thumbnails are worth remembering: in duplicate-removal mode every refresh of the estimate
 // would otherwise scale every frame of the range again.
 Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box,
                 FrameResults* remembered)
 {
+    const Box region = crop_region(frame->image, crop_box);
+    const int factor =
+        std::max(1, std::min(region.width(), region.height()) / THUMBNAIL_SOURCE_SIDE);
     const auto make = [&] {
-        return resize(apply_crop(frame->image, crop_box), THUMBNAIL_SIDE, THUMBNAIL_SIDE,
-                      ResampleFilter::Bilinear);
+        if (factor == 1)
+            return resize(apply_crop(frame->image, crop_box), THUMBNAIL_SIDE, THUMBNAIL_SIDE,
+                          ResampleFilter::Bilinear);
+        const Box reduced_region{floor_div(region.left, factor), floor_div(region.top, factor),
+                                 ceil_div(region.right, factor), ceil_div(region.bottom, factor)};
+        return resize(crop(reduced_frame(frame, factor, remembered), reduced_region),
+                      THUMBNAIL_SIDE, THUMBNAIL_SIDE, ResampleFilter::Bilinear);
     };
     if (!remembered)
         return make();
-    return remembered->thumbnails.get(frame, crop_region(frame->image, crop_box), make);
+    return remembered->thumbnails.get(frame, region, make);
 }
 
 } // namespace

@@ -190,3 +190,33 @@ TEST(MotionBox, UnitesTheVisibleBoxesInsideTheCropBox)
 
 } // namespace
 } // namespace vantelle
+
+namespace vantelle {
+namespace {
+
+TEST(TrimmedSourceSize, RememberedBoundsGiveWhatAFreshScanGives)
+{
+    // Sprites at different places, one frame blank; one FrameResults serves every crop box in
+    // turn, as during a crop drag.
+    FrameList frames;
+    for (int i = 0; i < 5; ++i) {
+        Image image(40, 30);
+        for (int y = 3 * i; y < 3 * i + 6; ++y)
+            for (int x = 7 * i; x < 7 * i + 5; ++x)
+                image.set_pixel(x, y, {1, 2, 3, 255});
+        frames.push_back(frame_from(image, 100, i));
+    }
+    frames.push_back(frame_from(Image(40, 30), 100, 5));
+    FrameResults remembered;
+    const CropBox boxes[] = {{0, 0, 40, 30}, {10, 5, 30, 20}, {-5, -5, 50, 40}, {30, 0, 40, 10},
+                             {8, 4, 9, 5},   {0, 0, 40, 30},  {15, 8, 22, 14},  {35, 25, 40, 30}};
+    for (const CropBox& box : boxes) {
+        SCOPED_TRACE(testing::Message()
+                     << box.left << "," << box.top << "," << box.right << "," << box.bottom);
+        EXPECT_EQ(trimmed_source_size(frames, box, &remembered), trimmed_source_size(frames, box));
+        EXPECT_EQ(motion_box(frames, box, &remembered), motion_box(frames, box));
+    }
+}
+
+} // namespace
+} // namespace vantelle

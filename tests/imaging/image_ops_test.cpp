@@ -678,3 +678,27 @@ TEST(MeanAbsDifferenceVisible, SeesAlphaAndEqualsTheColourMeasureWhenOpaque)
 
 } // namespace
 } // namespace vantelle
+
+namespace vantelle {
+namespace {
+
+TEST(Reduce, AveragesEachBlockAndWhatTheEdgesHold)
+{
+    Image image(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.set_pixel(
+                x, y,
+                {std::uint8_t(10 * x), std::uint8_t(10 * y), 255, std::uint8_t(x < 2 ? 255 : 0)});
+    const Image half = reduce(image, 2);
+    ASSERT_EQ(half.size(), (Size{3, 2}));
+    EXPECT_EQ(half.pixel(0, 0), (Rgba{5, 5, 255, 255})); // (0+10+0+10)/4, (0+0+10+10)/4
+    EXPECT_EQ(half.pixel(1, 0), (Rgba{25, 5, 255, 0}));
+    EXPECT_EQ(half.pixel(2, 0), (Rgba{40, 5, 255, 0}));   // the last column alone
+    EXPECT_EQ(half.pixel(2, 1), (Rgba{40, 20, 255, 0}));  // the corner pixel alone
+    EXPECT_EQ(half.pixel(0, 1), (Rgba{5, 20, 255, 255})); // rounded half up: 5
+    EXPECT_EQ(reduce(image, 1), image);
+}
+
+} // namespace
+} // namespace vantelle

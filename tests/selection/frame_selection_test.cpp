@@ -132,6 +132,28 @@ TEST(RemoveDuplicates, SeesAShapeMoveOverTransparency)
               (std::vector<int>{0}));
 }
 
+TEST(RemoveDuplicates, LargeFramesAgreeWithAndWithoutRememberedResults)
+{
+    // 520 x 300 frames are compared through copies reduced by 2; crop boxes of every size, one
+    // FrameResults for all of them, as during a crop drag.
+    FrameList frames;
+    const std::uint8_t levels[] = {0, 0, 40, 41, 80, 80, 80};
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        Image image = solid_image(520, 300, {levels[i], levels[i], levels[i], 255});
+        image.set_pixel(0, 0, {255, 0, 0, 255}); // outside most crop boxes
+        frames.push_back(frame_from(image, 100, static_cast<int>(i)));
+    }
+    FrameResults remembered;
+    const std::optional<CropBox> boxes[] = {std::nullopt, CropBox{1, 1, 520, 300},
+                                            CropBox{-7, 3, 260, 297}, CropBox{100, 100, 130, 130}};
+    for (const std::optional<CropBox>& box : boxes) {
+        SCOPED_TRACE(box ? box->left : -1);
+        const std::vector<int> fresh = indices(remove_duplicates(frames, 1.5, box));
+        EXPECT_EQ(fresh, (std::vector<int>{0, 2, 4}));
+        EXPECT_EQ(indices(remove_duplicates(frames, 1.5, box, &remembered)), fresh);
+    }
+}
+
 TEST(ValidateCropBox, ClampsIntoTheFrameInOrder)
 {
     struct Row {

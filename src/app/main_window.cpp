@@ -30,6 +30,9 @@ QString resource_file(const std::string& name)
 
 Vantelle::Vantelle()
 {
+    // One worker: requests queue up in order, and each that is no longer the latest when its
+    // turn comes is skipped.
+    estimate_pool_.setMaxThreadCount(1);
     setObjectName("Vantelle");
     setWindowTitle(qt_text(APP_TITLE) + " v" + qt_text(APP_VERSION));
     resize(1220, 820);
@@ -54,7 +57,11 @@ Vantelle::Vantelle()
     started_ = true;
 }
 
-Vantelle::~Vantelle() = default;
+Vantelle::~Vantelle()
+{
+    // An estimate still running would post its result to a window that is gone.
+    estimate_pool_.waitForDone();
+}
 
 void Vantelle::_apply_window_icon()
 {
@@ -96,26 +103,6 @@ void Vantelle::refresh_outputs()
     ++refresh_runs_;
     update_estimate();
 }
-
-void Vantelle::update_estimate()
-{
-    if (studio_.frames.empty())
-        return;
-    const EstimateTexts texts = compute_estimate(studio_);
-    if (!texts.valid) {
-        // The warning keeps its style; the info line keeps its last text.
-        estimate_label->setText(INVALID_SETTINGS_TEXT);
-        warning_label->setText(QString());
-        return;
-    }
-    estimate_label->setText(qt_text(texts.estimate));
-    warning_label->setText(qt_text(texts.warning));
-    set_named_style(warning_label,
-                    texts.warning_style == WarningStyle::Muted ? "Muted.TLabel" : "Warning.TLabel");
-    update_info_label();
-}
-
-void Vantelle::update_info_label() { info_label->setText(qt_text(info_label_text(studio_))); }
 
 bool Vantelle::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/rounded_button.h"
+#include "atlas/estimate.h"
 #include "preview/preview_fit.h"
 #include "selection/crop_drag.h"
 #include "studio/studio.h"
@@ -9,7 +10,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -57,9 +61,13 @@ public:
     // Loads a GIF or video and resets the controls that depend on it; a failure shows
     // "Could not load file:" and keeps the previous source's labels and choices.
     void load_source(const std::filesystem::path& path);
-    // Recomputes the estimate, warning and info lines.
+    // Recomputes the estimate, warning and info lines. The estimate is computed on a worker
+    // thread so the window never waits for it; its lines change when it is ready, and only the
+    // latest request's figures are ever shown.
     void refresh_outputs();
     void update_estimate();
+    // Whether the latest estimate requested is not shown yet.
+    bool estimate_pending() const { return shown_estimate_ != requested_estimate_->load(); }
     void update_info_label();
     // Asks for a folder and writes the atlases and scripts there, reporting the outcome.
     void export_assets();
@@ -161,6 +169,21 @@ private:
     void schedule_refresh();
 
     Studio studio_;
+    // Shows the texts of estimate request `request` if it is still the latest.
+    void _show_estimate(std::uint64_t request, const EstimateTexts& texts);
+
+    QThreadPool estimate_pool_;
+    // The number of the latest estimate request, shared with the worker so that it can skip
+    // requests already overtaken; and the number of the one on screen.
+    std::shared_ptr<std::atomic<std::uint64_t>> requested_estimate_ =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
+    std::uint64_t shown_estimate_ = 0;
+    // The scaled picture on the preview and what it shows: a redraw of the same frame at the
+    // same size, as every crop drag step asks for, reuses it. The frame is held, so a reused
+    // picture can never belong to a newer frame at the same address.
+    QImage preview_photo_;
+    FramePtr preview_photo_frame_;
+    Size preview_photo_size_;
     // The crop drag in progress, if any.
     std::optional<CropDrag> drag_;
     // One step per control that makes it show its setting; sync_controls runs them all.

@@ -14,12 +14,17 @@ void Vantelle::show_preview_frame()
         return;
     const int count = static_cast<int>(studio_.frames.size());
     studio_.preview_index = clamped_preview_index(studio_.preview_index, count);
-    const Image& frame = studio_.frames[static_cast<std::size_t>(studio_.preview_index)]->image;
+    const FramePtr& frame = studio_.frames[static_cast<std::size_t>(studio_.preview_index)];
     image_draw_info =
-        fit_preview(frame.size(), {preview_canvas->width(), preview_canvas->height()});
-    const Image shown = vantelle::resize(frame, image_draw_info.disp_w, image_draw_info.disp_h,
-                                         ResampleFilter::Lanczos);
-    preview_canvas->show_picture(to_qimage(shown), QPoint(image_draw_info.x0, image_draw_info.y0),
+        fit_preview(frame->image.size(), {preview_canvas->width(), preview_canvas->height()});
+    const Size drawn{image_draw_info.disp_w, image_draw_info.disp_h};
+    if (frame != preview_photo_frame_ || drawn != preview_photo_size_) {
+        preview_photo_ = to_qimage(
+            vantelle::resize(frame->image, drawn.width, drawn.height, ResampleFilter::Lanczos));
+        preview_photo_frame_ = frame;
+        preview_photo_size_ = drawn;
+    }
+    preview_canvas->show_picture(preview_photo_, QPoint(image_draw_info.x0, image_draw_info.y0),
                                  draw_crop_rectangle());
     update_info_label();
 }

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -74,11 +76,19 @@ protected:
     }
 };
 
-// Runs everything that is queued, the idle-time refreshes included.
-void settle()
+// Runs everything that is queued, the idle-time refreshes and the estimates they ask for
+// included.
+void settle(const Vantelle& window)
 {
-    for (int round = 0; round < 3; ++round)
-        QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        if (!window.estimate_pending() || clock.elapsed() > 10000)
+            return;
+        QThread::msleep(1);
+    }
 }
 
 QStringList choices(const QComboBox* box)
@@ -92,7 +102,7 @@ QStringList choices(const QComboBox* box)
 TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
 {
     ScriptedWindow window;
-    settle();
+    settle(window);
     ASSERT_TRUE(window.started());
     EXPECT_EQ(window.windowTitle(), "Vantelle v1.2.23");
     EXPECT_EQ(window.minimumSize(), QSize(1060, 720));
@@ -158,7 +168,7 @@ TEST(MainWindow, LoadFillsTheControlsAndAFailedLoadKeepsThem)
     ScriptedWindow window;
     window.file_answer = QString::fromStdString(SAMPLE_GIF.string());
     window.open_source();
-    settle();
+    settle(window);
     ASSERT_TRUE(window.messages.empty()) << window.messages[0].second.toStdString();
 
     QStringList indices;
@@ -183,7 +193,7 @@ TEST(MainWindow, LoadFillsTheControlsAndAFailedLoadKeepsThem)
     std::ofstream(broken) << "not a picture";
     const QString estimate_before = window.estimate_label->text();
     window.load_source(broken);
-    settle();
+    settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Critical);
     EXPECT_TRUE(window.messages[0].second.startsWith("Could not load file:\n"));
@@ -200,7 +210,7 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
-    settle();
+    settle(window);
     EXPECT_EQ(window.warning_label->text(), GRID_WARNING); // 4 x 3 grid: 1024 mod 3 != 0
     EXPECT_EQ(named_style(window.warning_label), "Warning.TLabel");
 
@@ -209,7 +219,7 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     const int runs_before = window.refresh_runs();
     QTest::keyClick(script_type, Qt::Key_Down);
     EXPECT_EQ(window.warning_label->text(), GRID_WARNING); // nothing runs before idle time
-    settle();
+    settle(window);
     EXPECT_EQ(window.studio().settings.script_type_var, "Manual UV");
     EXPECT_EQ(window.refresh_runs(), runs_before + 3);
     EXPECT_EQ(window.warning_label->text(), MANUAL_UV_NOTE);
@@ -219,7 +229,7 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     // although Qt passes it on to widgets and their parents.
     const int runs_before_key = window.refresh_runs();
     QTest::keyClick(window.windowHandle(), Qt::Key_Shift);
-    settle();
+    settle(window);
     EXPECT_EQ(window.refresh_runs(), runs_before_key + 1);
 
     // Letters typed into "Every X" are kept as they are; the estimate reads them leniently
@@ -229,7 +239,7 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     TextSpinBox* every = window.findChildren<TextSpinBox*>().at(0);
     QTest::keyClick(every, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(every, "x");
-    settle();
+    settle(window);
     EXPECT_EQ(every->text_value(), "x");
     EXPECT_EQ(window.studio().settings.cull_every_var, "x");
     EXPECT_TRUE(window.estimate_label->text().startsWith("Selected after cull: 12 frames"));
@@ -238,21 +248,25 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     TextSpinBox* max_frames = window.findChildren<TextSpinBox*>().at(3);
     QTest::keyClick(max_frames, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(max_frames, "5");
-    settle();
+    settle(window);
     EXPECT_TRUE(window.estimate_label->text().contains("Atlas count: 1\n"));
     QCheckBox* split = nullptr;
     for (QCheckBox* box : window.findChildren<QCheckBox*>())
         if (box->text() == "Split into multiple atlases")
             split = box;
     ASSERT_NE(split, nullptr);
+    const int runs_before_split = window.refresh_runs();
     QTest::mouseClick(split, Qt::LeftButton);
     EXPECT_TRUE(window.studio().settings.split_var);
+    EXPECT_TRUE(window.estimate_pending()) << "asked for at once";
+    EXPECT_EQ(window.refresh_runs(), runs_before_split) << "not through an idle-time refresh";
+    settle(window);
     EXPECT_TRUE(window.estimate_label->text().contains("Atlas count: 3\n"));
 
     // A setting written by the program refreshes too; bad text gives the failure line, an
     // empty warning in its old style and an untouched info line.
     window.set_setting(&ExportSettings::start_var, "seven");
-    settle();
+    settle(window);
     EXPECT_EQ(window.estimate_label->text(), "Choose valid settings.");
     EXPECT_EQ(window.warning_label->text(), "");
     EXPECT_EQ(named_style(window.warning_label), "Muted.TLabel");
@@ -263,24 +277,24 @@ TEST(MainWindow, ControlsFollowTheStudioAndEachWriteRefreshesOnce)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
-    settle();
+    settle(window);
 
     // A program write shows in its control and schedules one refresh, with no echo back from
     // the control that now shows it.
     int runs = window.refresh_runs();
     window.set_setting(&ExportSettings::fps_var, "33");
-    settle();
+    settle(window);
     EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "33");
     EXPECT_EQ(window.refresh_runs(), runs + 1);
     window.set_setting(&ExportSettings::script_type_var, "Manual UV");
-    settle();
+    settle(window);
     EXPECT_EQ(window.combo_offering("Manual UV")->currentText(), "Manual UV");
     EXPECT_EQ(window.refresh_runs(), runs + 2);
 
     // Check buttons are not observed: they show the value and refresh nothing of their own.
     runs = window.refresh_runs();
     window.set_setting(&ExportSettings::script_oneshot_var, true);
-    settle();
+    settle(window);
     QCheckBox* one_shot = nullptr;
     for (QCheckBox* box : window.findChildren<QCheckBox*>())
         if (box->text() == "One-shot")
@@ -292,11 +306,11 @@ TEST(MainWindow, ControlsFollowTheStudioAndEachWriteRefreshesOnce)
     // A load refreshes at once, and once more at idle time for each of the three settings it
     // wrote: range start and end and the FPS, which the controls show.
     window.set_setting(&ExportSettings::end_var, "4");
-    settle();
+    settle(window);
     runs = window.refresh_runs();
     window.load_source(SAMPLE_GIF);
     EXPECT_EQ(window.refresh_runs(), runs + 1);
-    settle();
+    settle(window);
     EXPECT_EQ(window.refresh_runs(), runs + 4);
     EXPECT_EQ(window.end_combo->currentText(), "11");
     EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "14.286");
@@ -307,7 +321,7 @@ TEST(MainWindow, LayoutCheckBoxesRecomputeAtOnce)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
-    settle();
+    settle(window);
     QCheckBox* pot = nullptr;
     QCheckBox* motion = nullptr;
     for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
@@ -323,6 +337,8 @@ TEST(MainWindow, LayoutCheckBoxesRecomputeAtOnce)
     EXPECT_TRUE(window.estimate_label->text().contains("Atlas: 1024 x 768\n"));
     QTest::mouseClick(pot, Qt::LeftButton);
     EXPECT_TRUE(window.studio().settings.pot_height_var);
+    EXPECT_TRUE(window.estimate_pending());
+    settle(window);
     EXPECT_TRUE(window.estimate_label->text().contains("Atlas: 1024 x 1024\n"));
     QTest::mouseClick(motion, Qt::LeftButton);
     EXPECT_TRUE(window.studio().settings.keep_motion_var);
@@ -358,7 +374,7 @@ TEST(MainWindow, PlaysStepsAndScrubsThePreview)
     EXPECT_EQ(window.studio().preview_index, 0);
 
     window.load_source(SAMPLE_GIF); // 12 frames of 70 ms
-    settle();
+    settle(window);
     const ImageDrawInfo fit =
         fit_preview({96, 96}, {window.preview_canvas->width(), window.preview_canvas->height()});
     EXPECT_EQ(window.image_draw_info, fit);
@@ -408,12 +424,12 @@ TEST(MainWindow, PlaysStepsAndScrubsThePreview)
     for (int i = 0; i < 7; ++i)
         window.manual_next_frame();
     window.set_setting(&ExportSettings::end_var, "3");
-    settle();
+    settle(window);
     const int runs = window.refresh_runs();
     click(window, "Use as Start");
     EXPECT_EQ(window.studio().settings.start_var, "7");
     EXPECT_EQ(window.start_combo->currentText(), "7");
-    settle();
+    settle(window);
     EXPECT_EQ(window.refresh_runs(), runs + 1);
     EXPECT_TRUE(window.estimate_label->text().startsWith("Selected after cull: 5 frames"));
     click(window, "Use as End");
@@ -460,7 +476,7 @@ TEST(MainWindow, CropBoxIsDrawnMovedAndResizedWithTheMouse)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF); // 96 x 96: grab margin 8
-    settle();
+    settle(window);
     const CanvasMouse mouse(window);
     struct Step {
         const char* what;
@@ -510,7 +526,9 @@ TEST(MainWindow, CropBoxIsDrawnMovedAndResizedWithTheMouse)
         ASSERT_TRUE(window.studio().crop_box.has_value());
         EXPECT_EQ(*window.studio().crop_box, step.during);
         if (!step.drags.empty()) {
-            // Every drag step recomputes the estimate at once, without waiting for idle time.
+            // Every drag step asks for the estimate at once, without waiting for idle time.
+            EXPECT_TRUE(window.estimate_pending());
+            settle(window);
             const CropBox& b = step.during;
             EXPECT_TRUE(window.estimate_label->text().endsWith(QString("Crop box: L%1 T%2 R%3 B%4")
                                                                    .arg(b.left)
@@ -521,6 +539,7 @@ TEST(MainWindow, CropBoxIsDrawnMovedAndResizedWithTheMouse)
         }
         mouse.release(step.drags.empty() ? step.press : step.drags.back());
         EXPECT_EQ(*window.studio().crop_box, step.after);
+        settle(window);
         const CropBox& b = step.after;
         EXPECT_TRUE(window.estimate_label->text().endsWith(QString("Crop box: L%1 T%2 R%3 B%4")
                                                                .arg(b.left)
@@ -534,6 +553,19 @@ TEST(MainWindow, CropBoxIsDrawnMovedAndResizedWithTheMouse)
                   QRectF(QPointF(d.x0 + b.left * d.scale, d.y0 + b.top * d.scale),
                          QPointF(d.x0 + b.right * d.scale, d.y0 + b.bottom * d.scale)));
     }
+
+    // A drag step redraws the same frame at the same size from the picture already scaled;
+    // another frame is scaled afresh.
+    const qint64 scaled = window.preview_canvas->picture().cacheKey();
+    mouse.press(mouse.at(2, 50));
+    mouse.drag(mouse.at(5, 50));
+    EXPECT_EQ(window.preview_canvas->picture().cacheKey(), scaled);
+    mouse.release(mouse.at(5, 50));
+    window.manual_next_frame();
+    EXPECT_NE(window.preview_canvas->picture().cacheKey(), scaled);
+    EXPECT_NE(window.preview_canvas->picture(), QImage());
+    window.manual_previous_frame();
+    settle(window);
 
     // The pointer shows what a press would do.
     mouse.press(mouse.at(30, 30));
@@ -553,11 +585,42 @@ TEST(MainWindow, CropBoxIsDrawnMovedAndResizedWithTheMouse)
     }
 }
 
+TEST(MainWindow, TheEstimateShowsTheLatestOfManyQuickBoxChanges)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle(window);
+    const CanvasMouse mouse(window);
+    window.set_crop_box({0, 0, 10, 10});
+    // A drag far quicker than the worker: every step asks for an estimate before any returns.
+    mouse.press(mouse.at(20, 20));
+    for (int x = 21; x < 90; ++x)
+        mouse.drag(mouse.at(x, 20 + x / 2));
+    mouse.release(mouse.at(89, 64));
+    const CropBox last = *window.studio().crop_box;
+    EXPECT_EQ(last, (CropBox{20, 20, 89, 64}));
+    // Until the latest figures arrive, whatever shows is never newer than the box drawn; once
+    // they arrive, they are for that box and stay.
+    settle(window);
+    const QString expected = QString("Crop box: L%1 T%2 R%3 B%4")
+                                 .arg(last.left)
+                                 .arg(last.top)
+                                 .arg(last.right)
+                                 .arg(last.bottom);
+    EXPECT_TRUE(window.estimate_label->text().endsWith(expected))
+        << window.estimate_label->text().toStdString();
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(window.estimate_label->text().endsWith(expected));
+}
+
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
-    settle();
+    settle(window);
     TempFolder folder;
     const std::filesystem::path target = folder.path() / "out";
 
@@ -601,7 +664,7 @@ TEST(MainWindow, ExportTellsWhichTextureNamesSecondLifeWillChange)
     const std::filesystem::path source = folder.path() / path_from_utf8("\xC3\xB6rbit.gif");
     std::filesystem::copy_file(SAMPLE_GIF, source);
     window.load_source(source);
-    settle();
+    settle(window);
     window.folder_answer = QString::fromStdString((folder.path() / "out").string());
     window.export_assets();
 
@@ -632,13 +695,13 @@ TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
     std::ofstream(folder.path() / "broken.gif") << "not a picture";
     window.load_source(SAMPLE_GIF);
     window.set_setting(&ExportSettings::end_var, "5"); // the range is reset by the reload
-    settle();
+    settle(window);
 
     window.batch_answer = {QString::fromStdString((folder.path() / "broken.gif").string()),
                            QString::fromStdString(copy.string())};
     window.folder_answer = QString::fromStdString((folder.path() / "out").string());
     window.batch_process();
-    settle();
+    settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Warning);
     EXPECT_TRUE(window.messages[0].second.startsWith("Batch finished with errors:\nbroken.gif: "));

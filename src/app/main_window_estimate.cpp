@@ -1,0 +1,50 @@
+#include "app/main_window.h"
+#include "app/qt_helpers.h"
+#include "app/theme.h"
+#include "studio/studio_operations.h"
+
+#include <QLabel>
+#include <QMetaObject>
+
+namespace vantelle {
+
+void Vantelle::update_estimate()
+{
+    if (studio_.frames.empty())
+        return;
+    const std::uint64_t request = ++*requested_estimate_;
+    // The worker reads a snapshot: the frames are shared and never change, the settings and the
+    // crop box are copies, and the remembered results are safe to share between threads.
+    estimate_pool_.start([this, request, latest = requested_estimate_, frames = studio_.frames,
+                          settings = studio_.settings, crop_box = studio_.crop_box,
+                          remembered = studio_.frame_results] {
+        if (latest->load() != request)
+            return;
+        const EstimateTexts texts = compute_estimate(frames, settings, crop_box, remembered.get());
+        QMetaObject::invokeMethod(
+            this, [this, request, texts] { _show_estimate(request, texts); }, Qt::QueuedConnection);
+    });
+}
+
+void Vantelle::_show_estimate(std::uint64_t request, const EstimateTexts& texts)
+{
+    // A newer request is on its way; these figures belong to settings no longer shown.
+    if (request != requested_estimate_->load())
+        return;
+    shown_estimate_ = request;
+    if (!texts.valid) {
+        // The warning keeps its style; the info line keeps its last text.
+        estimate_label->setText(INVALID_SETTINGS_TEXT);
+        warning_label->setText(QString());
+        return;
+    }
+    estimate_label->setText(qt_text(texts.estimate));
+    warning_label->setText(qt_text(texts.warning));
+    set_named_style(warning_label,
+                    texts.warning_style == WarningStyle::Muted ? "Muted.TLabel" : "Warning.TLabel");
+    update_info_label();
+}
+
+void Vantelle::update_info_label() { info_label->setText(qt_text(info_label_text(studio_))); }
+
+} // namespace vantelle

@@ -247,32 +247,29 @@ void require_same_size(const Image& a, const Image& b)
 
 } // namespace
 
+Image premultiply(const Image& image)
+{
+    Image out = image;
+    std::uint8_t* p = out.data();
+    for (std::size_t i = 0; i < out.byte_size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            p[i + std::size_t(c)] =
+                static_cast<std::uint8_t>((p[i + std::size_t(c)] * p[i + 3] + 127) / 255);
+    return out;
+}
+
 double mean_abs_difference_visible(const Image& a, const Image& b)
 {
     require_same_size(a, b);
-    if (a.empty())
-        return 0.0;
-    // Rounded premultiplication leaves an opaque colour exactly as it is.
-    const auto premultiplied = [](int colour, int alpha) { return (colour * alpha + 127) / 255; };
-    std::uint64_t total = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const std::uint8_t* p = a.row(y);
-        const std::uint8_t* q = b.row(y);
-        for (int x = 0; x < a.width(); ++x, p += 4, q += 4) {
-            for (int c = 0; c < 3; ++c)
-                total += static_cast<std::uint64_t>(
-                    std::abs(premultiplied(p[c], p[3]) - premultiplied(q[c], q[3])));
-            total += static_cast<std::uint64_t>(std::abs(p[3] - q[3]));
-        }
-    }
-    return static_cast<double>(total) / (3.0 * static_cast<double>(a.width()) * a.height());
+    return mean_abs_difference_premultiplied(premultiply(a), premultiply(b));
 }
 
-double mean_abs_difference_rgb(const Image& a, const Image& b)
+namespace {
+
+// The sum of |a - b| over the colour bytes of every pixel, and over the alpha bytes too when
+// `with_alpha`.
+std::uint64_t sum_abs_difference(const Image& a, const Image& b, bool with_alpha)
 {
-    require_same_size(a, b);
-    if (a.empty())
-        return 0.0;
     std::uint64_t total = 0;
     const int w = a.width();
     for (int y = 0; y < a.height(); ++y) {
@@ -280,8 +277,10 @@ double mean_abs_difference_rgb(const Image& a, const Image& b)
         const std::uint8_t* q = b.row(y);
         int x = 0;
 #if VANTELLE_IMAGE_OPS_SSE2
-        // Four pixels at a time: |p - q| per byte, alpha bytes masked out, summed by psadbw.
-        const __m128i colour_bytes = _mm_set1_epi32(static_cast<int>(~alpha_word_mask));
+        // Four pixels at a time: |p - q| per byte, alpha bytes masked out unless wanted, summed
+        // by psadbw.
+        const __m128i colour_bytes =
+            _mm_set1_epi32(static_cast<int>(with_alpha ? ~0u : ~alpha_word_mask));
         __m128i sums = _mm_setzero_si128();
         for (; x + 4 <= w; x += 4) {
             const __m128i pv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 4));
@@ -295,13 +294,32 @@ double mean_abs_difference_rgb(const Image& a, const Image& b)
         total += halves[0] + halves[1];
 #endif
         for (; x < w; ++x)
-            for (int c = 0; c < 3; ++c)
+            for (int c = 0; c < (with_alpha ? 4 : 3); ++c)
                 total += static_cast<std::uint64_t>(
                     std::abs(int(p[std::size_t(x) * 4 + std::size_t(c)]) -
                              int(q[std::size_t(x) * 4 + std::size_t(c)])));
     }
+    return total;
+}
+
+} // namespace
+
+double mean_abs_difference_rgb(const Image& a, const Image& b)
+{
+    require_same_size(a, b);
+    if (a.empty())
+        return 0.0;
     const double pixels = double(a.width()) * double(a.height());
-    return double(total) / (3.0 * pixels);
+    return double(sum_abs_difference(a, b, false)) / (3.0 * pixels);
+}
+
+double mean_abs_difference_premultiplied(const Image& a, const Image& b)
+{
+    require_same_size(a, b);
+    if (a.empty())
+        return 0.0;
+    const double pixels = double(a.width()) * double(a.height());
+    return double(sum_abs_difference(a, b, true)) / (3.0 * pixels);
 }
 
 } // namespace vantelle

@@ -65,4 +65,11 @@ double mean_abs_difference_rgb(const Image& a, const Image& b);
 // sizes differ.
 double mean_abs_difference_visible(const Image& a, const Image& b);
 
+// The colours multiplied by their alpha (rounded; opaque colours stay exactly as they are).
+Image premultiply(const Image& image);
+
+// mean_abs_difference_visible of two pictures already premultiplied: the alpha difference
+// counts with the colour differences. Throws Error when the sizes differ.
+double mean_abs_difference_premultiplied(const Image& a, const Image& b);
+
 } // namespace vantelle

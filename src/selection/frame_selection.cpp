@@ -40,13 +40,14 @@ Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box,
     const int factor =
         std::max(1, std::min(region.width(), region.height()) / THUMBNAIL_SOURCE_SIDE);
     const auto make = [&] {
+        // Kept premultiplied, so the many comparisons read them as they are.
         if (factor == 1)
-            return resize(apply_crop(frame->image, crop_box), THUMBNAIL_SIDE, THUMBNAIL_SIDE,
-                          ResampleFilter::Bilinear);
+            return premultiply(resize(apply_crop(frame->image, crop_box), THUMBNAIL_SIDE,
+                                      THUMBNAIL_SIDE, ResampleFilter::Bilinear));
         const Box reduced_region{floor_div(region.left, factor), floor_div(region.top, factor),
                                  ceil_div(region.right, factor), ceil_div(region.bottom, factor)};
-        return resize(crop(reduced_frame(frame, factor, remembered), reduced_region),
-                      THUMBNAIL_SIDE, THUMBNAIL_SIDE, ResampleFilter::Bilinear);
+        return premultiply(resize(crop(reduced_frame(frame, factor, remembered), reduced_region),
+                                  THUMBNAIL_SIDE, THUMBNAIL_SIDE, ResampleFilter::Bilinear));
     };
     if (!remembered)
         return make();
@@ -71,7 +72,7 @@ FrameList remove_duplicates(const FrameList& frames, double threshold,
     for (std::size_t i = 1; i < frames.size(); ++i) {
         // Equal counts as different; the comparison is always with the last kept frame, so a
         // slow drift is caught once it adds up to the threshold.
-        if (mean_abs_difference_visible(thumbnails[reference], thumbnails[i]) >= threshold) {
+        if (mean_abs_difference_premultiplied(thumbnails[reference], thumbnails[i]) >= threshold) {
             kept.push_back(frames[i]);
             reference = i;
         }

@@ -2,6 +2,8 @@
 
 #include "selection/frame_selection.h"
 
+#include <algorithm>
+
 namespace vantelle {
 
 FrameList selected_source_frames(const Studio& studio)
@@ -41,7 +43,9 @@ EstimateTexts compute_estimate(const Studio& studio)
 
 std::string info_label_text(const Studio& studio)
 {
-    return info_label_text(studio.frames, studio.preview_index);
+    // A failed load may have left the position past a shorter frame list.
+    const int last = static_cast<int>(studio.frames.size()) - 1;
+    return info_label_text(studio.frames, std::clamp(studio.preview_index, 0, std::max(last, 0)));
 }
 
 } // namespace vantelle

@@ -616,6 +616,49 @@ TEST(MainWindow, TheEstimateShowsTheLatestOfManyQuickBoxChanges)
     EXPECT_TRUE(window.estimate_label->text().endsWith(expected));
 }
 
+TEST(MainWindow, AFailedLoadThatKeptFewerFramesNeverReadsPastThem)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle(window);
+    for (int i = 0; i < 10; ++i)
+        window.manual_next_frame();
+    // The sample cut in the middle of its fourth image: three frames decode, then the load fails.
+    TempFolder folder;
+    const std::filesystem::path cut = folder.path() / "cut.gif";
+    {
+        std::ifstream in(SAMPLE_GIF, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cut, std::ios::binary) << bytes.substr(0, 4705);
+    }
+    window.load_source(cut);
+    ASSERT_EQ(window.messages.size(), 1u);
+    const int kept = static_cast<int>(window.studio().frames.size());
+    ASSERT_GT(kept, 0);
+    ASSERT_LT(kept, 12);
+    EXPECT_EQ(window.studio().preview_index, 10);
+
+    // Every operation that uses the position brings it back into range first.
+    const CanvasMouse mouse(window);
+    window.show_preview_frame();
+    EXPECT_LT(window.studio().preview_index, kept);
+    for (int i = 0; i < 10; ++i)
+        window.manual_next_frame();
+    window.manual_previous_frame();
+    window.use_current_as_end();
+    EXPECT_LT(std::stoi(window.studio().settings.end_var), kept);
+    mouse.press(mouse.at(3, 3));
+    mouse.drag(mouse.at(30, 30));
+    mouse.release(mouse.at(30, 30));
+    window.toggle_preview();
+    window.next_preview_frame();
+    window.stop_preview();
+    settle(window);
+    EXPECT_LT(window.studio().preview_index, kept);
+    EXPECT_TRUE(window.info_label->text().contains(QString("/ %1 ").arg(kept)))
+        << window.info_label->text().toStdString();
+}
+
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
 {
     ScriptedWindow window;

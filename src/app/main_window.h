@@ -162,6 +162,10 @@ private:
 
     // Loading and showing.
     void _show_loaded_source();
+    // Stops playback and moves the preview by `step`.
+    void _step_preview(int (*step)(int index, int count));
+    // Writes the frame on screen into the range start or end.
+    void _use_current_as(TextSetting setting);
     // The crop box in canvas coordinates of the frame on screen, when there is one.
     std::optional<QRectF> draw_crop_rectangle() const;
     Size first_frame_size() const;

@@ -68,23 +68,16 @@ void Vantelle::next_preview_frame()
     schedule_preview();
 }
 
-void Vantelle::manual_next_frame()
-{
-    if (studio_.frames.empty())
-        return;
-    stop_preview();
-    studio_.preview_index =
-        next_preview_index(studio_.preview_index, static_cast<int>(studio_.frames.size()));
-    show_preview_frame();
-}
+void Vantelle::manual_next_frame() { _step_preview(next_preview_index); }
 
-void Vantelle::manual_previous_frame()
+void Vantelle::manual_previous_frame() { _step_preview(previous_preview_index); }
+
+void Vantelle::_step_preview(int (*step)(int index, int count))
 {
     if (studio_.frames.empty())
         return;
     stop_preview();
-    studio_.preview_index =
-        previous_preview_index(studio_.preview_index, static_cast<int>(studio_.frames.size()));
+    studio_.preview_index = step(studio_.preview_index, static_cast<int>(studio_.frames.size()));
     show_preview_frame();
 }
 
@@ -98,22 +91,16 @@ void Vantelle::on_mousewheel_scrub(int delta)
         manual_next_frame();
 }
 
-void Vantelle::use_current_as_start()
-{
-    if (studio_.frames.empty())
-        return;
-    const int count = static_cast<int>(studio_.frames.size());
-    set_setting(&ExportSettings::start_var,
-                QString::number(clamped_preview_index(studio_.preview_index, count)));
-}
+void Vantelle::use_current_as_start() { _use_current_as(&ExportSettings::start_var); }
 
-void Vantelle::use_current_as_end()
+void Vantelle::use_current_as_end() { _use_current_as(&ExportSettings::end_var); }
+
+void Vantelle::_use_current_as(TextSetting setting)
 {
     if (studio_.frames.empty())
         return;
     const int count = static_cast<int>(studio_.frames.size());
-    set_setting(&ExportSettings::end_var,
-                QString::number(clamped_preview_index(studio_.preview_index, count)));
+    set_setting(setting, QString::number(clamped_preview_index(studio_.preview_index, count)));
 }
 
 } // namespace vantelle

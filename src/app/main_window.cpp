@@ -7,7 +7,9 @@
 #include "base/constants.h"
 #include "studio/studio_operations.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -106,6 +108,14 @@ void Vantelle::refresh_outputs()
 
 bool Vantelle::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        // A wheel turned over a choice box or spin box the user has not clicked into would
+        // change its setting unseen while scrolling past it; only the focused control takes it.
+        auto* widget = static_cast<QWidget*>(watched);
+        if ((qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)) &&
+            !widget->hasFocus())
+            return true;
+    }
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
         // Qt offers an unhandled key to each parent in turn, and the window system's own window
         // sees it before any widget; count each release once, at the first widget that gets it.

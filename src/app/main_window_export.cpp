@@ -74,13 +74,13 @@ void Vantelle::batch_process()
                  qt_text(batch_summary(failures)));
 }
 
-// Only the bar is redrawn, at once: the export runs on this thread and user input has to wait
-// until it is done.
+// The whole window is redrawn at once, the bar and whatever a closed dialog left unpainted:
+// the export runs on this thread and user input has to wait until it is done.
 void Vantelle::show_progress(int done, int total)
 {
     progress->setMaximum(total);
     progress->setValue(done);
-    progress->repaint();
+    repaint();
 }
 
 } // namespace vantelle

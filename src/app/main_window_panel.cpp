@@ -219,6 +219,7 @@ int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextSetti
     box->addItems(values);
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(12);
+    box->setFocusPolicy(Qt::StrongFocus); // a passing wheel must not take the focus
     // The box shows the setting; a text that is not among the choices shows as blank.
     const auto show = [this, box, setting] {
         box->setCurrentIndex(box->findText(qt_text(studio_.settings.*setting)));
@@ -246,6 +247,7 @@ int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextSettin
     set_named_style(caption, "Card.TLabel");
     auto* spin = new TextSpinBox(low, high, parent);
     set_named_style(spin, "TSpinbox");
+    spin->setFocusPolicy(Qt::StrongFocus);
     const auto show = [this, spin, setting] {
         spin->set_text_value(qt_text(studio_.settings.*setting));
     };

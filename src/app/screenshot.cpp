@@ -6,6 +6,7 @@
 #include "app/qt_helpers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QRegularExpression>
 
@@ -86,6 +87,12 @@ int main(int argc, char* argv[])
     if (!window.started())
         return 1;
     window.load_source(vantelle::path_from_qt(request->animation));
+    // The window asks to be maximized 250 ms after it is made; let that pass first, however
+    // quick the load was, or it would undo the size asked for here.
+    QElapsedTimer since_start;
+    since_start.start();
+    while (since_start.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     // A picture of the window at a known size rather than whatever the screen allows.
     window.setWindowState(Qt::WindowNoState);
     window.resize(request->size);

@@ -5,11 +5,13 @@
 
 #include <spng.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vantelle {
@@ -21,6 +23,20 @@ struct SpngFree {
 using SpngHandle = std::unique_ptr<spng_ctx, SpngFree>;
 
 std::string describe(const std::filesystem::path& path) { return path_to_utf8(path); }
+
+// Why a file could not be opened for writing, as far as the file system tells.
+std::string why_not_writable(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return "a folder of that name is in the way";
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        return "the folder does not exist";
+    if (std::filesystem::exists(path, error))
+        return "the file exists and cannot be replaced (it may be read-only or in use)";
+    return "the folder is not writable";
+}
 
 int write_to_stream(spng_ctx*, void* user, void* data, std::size_t length)
 {
@@ -37,8 +53,7 @@ void write_png(const Image& image, const std::filesystem::path& path)
         throw Error("Cannot write an empty picture to " + describe(path) + ".");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
-        throw Error("Could not create " + describe(path) +
-                    ": the folder is missing or not writable.");
+        throw Error("Could not create " + describe(path) + ": " + why_not_writable(path) + ".");
 
     SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!ctx)

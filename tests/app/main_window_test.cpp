@@ -153,6 +153,18 @@ TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(heading, &wheel);
     EXPECT_EQ(bar->value(), 0);
+    // Nor does a wheel over a control the user has not clicked into change its setting.
+    QComboBox* script_type = window.combo_offering("Manual UV");
+    TextSpinBox* fps = window.findChildren<TextSpinBox*>().at(2);
+    for (QWidget* control : {static_cast<QWidget*>(script_type), static_cast<QWidget*>(fps)}) {
+        ASSERT_FALSE(control->hasFocus());
+        QWheelEvent turn(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(),
+                         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(control, &turn);
+    }
+    EXPECT_EQ(script_type->currentText(), "llSetTextureAnim");
+    EXPECT_EQ(fps->text_value(), "10");
+    EXPECT_EQ(window.studio().settings.script_type_var, "llSetTextureAnim");
     bar->setValue(bar->maximum());
     EXPECT_EQ(scroll->widget()->y(), -bar->maximum());
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -74,12 +75,22 @@ TEST(PngIo, LargeAtlasRoundTrips)
 TEST(PngIo, FailuresNameTheFile)
 {
     TempFolder folder;
-    const auto missing_folder = folder.path() / "no such folder" / "out.png";
-    try {
-        write_png(varied_picture(), missing_folder);
-        ADD_FAILURE() << "writing into a missing folder succeeded";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("out.png"), std::string::npos) << e.what();
+    // Each failure to write says what is in the way.
+    std::filesystem::create_directory(folder.path() / "taken.png");
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } writes[] = {{folder.path() / "no such folder" / "out.png", "the folder does not exist"},
+                  {folder.path() / "taken.png", "a folder of that name is in the way"}};
+    for (const auto& w : writes) {
+        try {
+            write_png(varied_picture(), w.path);
+            ADD_FAILURE() << "writing " << w.path << " succeeded";
+        } catch (const Error& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(w.path.filename().string()), std::string::npos) << text;
+            EXPECT_NE(text.find(w.reason), std::string::npos) << text;
+        }
     }
 
     const auto not_png = folder.path() / "notes.png";

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QComboBox;
+class QMenu;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -105,6 +106,14 @@ public:
     // The pointer shape over a canvas point: what a press there would do.
     Qt::CursorShape crop_cursor_at(QPoint position) const;
 
+    // Loads what a drop onto the window delivered: the dropped text with blanks and the braces
+    // around a path with spaces taken off both ends. Several files at once name no file, and
+    // the load says so.
+    void _on_drop(const QString& text);
+
+    // The "Recent Files" submenu of the File menu.
+    QMenu* recent_menu = nullptr;
+
     // Where the frame on screen was drawn on the preview canvas.
     ImageDrawInfo image_draw_info;
     // The playback timer: single-shot, so at most one step is ever pending.
@@ -130,6 +139,8 @@ protected:
     virtual void show_message(MessageKind kind, const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Start-up steps.
@@ -139,6 +150,8 @@ private:
     bool _show_startup_gate();
     void _build_ui();
     void _build_menu();
+    void _bind_shortcuts();
+    void _try_enable_drag_drop();
     QWidget* _build_title_bar();
     QWidget* _build_left_card();
     QWidget* _build_play_bar(QWidget* card);
@@ -195,6 +208,12 @@ private:
     std::optional<QIcon> _window_icon_image;
     bool started_ = false;
     int refresh_runs_ = 0;
+    // The shortcut action for a key press inside the window, if the key is one.
+    std::function<void()> _shortcut_for(const QKeyEvent& key);
+    // The key press seen last, so one press travelling up the parents acts once.
+    const QEvent* last_key_press_ = nullptr;
+    QPointer<QWidget> last_key_press_receiver_;
+    quint64 last_key_press_timestamp_ = 0;
     // The key release seen last, so one release travelling up the parents counts once.
     const QEvent* last_key_release_ = nullptr;
     QPointer<QWidget> last_key_receiver_;

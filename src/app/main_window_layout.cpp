@@ -76,9 +76,6 @@ void Vantelle::_build_ui()
     _set_up_change_propagation();
 }
 
-// The menu bar arrives with the File menu; until then the window has none.
-void Vantelle::_build_menu() {}
-
 QWidget* Vantelle::_build_title_bar()
 {
     auto* bar = themed_frame(nullptr, "TFrame");

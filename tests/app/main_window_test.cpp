@@ -10,9 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScrollArea>
@@ -20,6 +25,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -669,6 +675,131 @@ TEST(MainWindow, AFailedLoadThatKeptFewerFramesNeverReadsPastThem)
     EXPECT_LT(window.studio().preview_index, kept);
     EXPECT_TRUE(window.info_label->text().contains(QString("/ %1 ").arg(kept)))
         << window.info_label->text().toStdString();
+}
+
+QStringList menu_texts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? "---" : action->text());
+    return texts;
+}
+
+TEST(MainWindow, FileMenuHoldsTheCommandsWithTheirKeysInTheLabels)
+{
+    ScriptedWindow window;
+    const QList<QAction*> menus = window.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(), "File");
+    const QStringList entries = menu_texts(menus[0]->menu());
+    ASSERT_GE(entries.size(), 6);
+    EXPECT_EQ(entries.mid(0, 5), (QStringList{"Open...   Ctrl+O", "Recent Files", "---",
+                                              "Export...   Ctrl+E", "Batch Process..."}));
+    EXPECT_EQ(entries.last(), "Exit");
+    EXPECT_EQ(menus[0]->menu()->actions()[1]->menu(), window.recent_menu);
+
+    // Export without a source asks for one, from the menu as from the button.
+    for (QAction* action : menus[0]->menu()->actions())
+        if (action->text().startsWith("Export"))
+            action->trigger();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].second, "Open a GIF or video first.");
+}
+
+TEST(MainWindow, ShortcutsActAfterTheFocusedControlHasTheKey)
+{
+    ScriptedWindow window;
+    settle(window);
+    // Nothing loaded: the preview keys do nothing, Ctrl+E asks for a source.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Left, Qt::Key_Right, Qt::Key_Home})
+        QTest::keyClick(window.preview_canvas, key);
+    QTest::keyClick(window.preview_canvas, Qt::Key_E, Qt::ControlModifier);
+    settle(window);
+    EXPECT_FALSE(window.preview_job->isActive());
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].second, "Open a GIF or video first.");
+
+    window.load_source(SAMPLE_GIF);
+    settle(window);
+    QTest::keyClick(window.preview_canvas, Qt::Key_Right);
+    QTest::keyClick(window.preview_canvas, Qt::Key_Right);
+    QTest::keyClick(window.preview_canvas, Qt::Key_Right);
+    QTest::keyClick(window.preview_canvas, Qt::Key_Left);
+    settle(window);
+    EXPECT_EQ(window.studio().preview_index, 2);
+    QTest::keyClick(window.preview_canvas, Qt::Key_Home);
+    settle(window);
+    EXPECT_EQ(window.studio().settings.start_var, "2");
+    QTest::keyClick(window.preview_canvas, Qt::Key_Space);
+    settle(window);
+    EXPECT_TRUE(window.preview_job->isActive());
+    QTest::keyClick(window.preview_canvas, Qt::Key_Space);
+    settle(window);
+    EXPECT_FALSE(window.preview_job->isActive());
+
+    // In a spin box the arrow moves the text cursor and steps the preview as well.
+    TextSpinBox* fps = window.findChildren<TextSpinBox*>().at(2);
+    QLineEdit* edit = fps->findChild<QLineEdit*>();
+    edit->setCursorPosition(2);
+    QTest::keyClick(fps, Qt::Key_Left);
+    settle(window);
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    EXPECT_EQ(fps->text_value(), "14.286");
+    EXPECT_EQ(window.studio().preview_index, 1);
+    QTest::keyClick(fps, Qt::Key_End);
+    settle(window);
+    EXPECT_EQ(edit->cursorPosition(), 6);
+    EXPECT_EQ(window.studio().settings.end_var, "1");
+
+    // Space on a check button toggles the button and playback.
+    QCheckBox* basic = nullptr;
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        if (box->text() == "Basic loop")
+            basic = box;
+    ASSERT_NE(basic, nullptr);
+    QTest::keyClick(basic, Qt::Key_Space);
+    settle(window);
+    EXPECT_FALSE(window.studio().settings.script_basic_var);
+    EXPECT_TRUE(window.preview_job->isActive());
+    window.stop_preview();
+}
+
+// A drop of these files onto the window, as the desktop delivers it.
+void drop_files(Vantelle& window, const std::vector<std::filesystem::path>& files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::filesystem::path& file : files)
+        urls << QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+}
+
+TEST(MainWindow, ADroppedFileLoadsAndSeveralAtOnceAreRefused)
+{
+    ScriptedWindow window;
+    TempFolder folder;
+    const std::filesystem::path spaced =
+        folder.path() / std::filesystem::path(u8"my örbit {1}.gif");
+    std::filesystem::copy_file(SAMPLE_GIF, spaced);
+    drop_files(window, {spaced});
+    settle(window);
+    ASSERT_TRUE(window.messages.empty()) << window.messages[0].second.toStdString();
+    EXPECT_EQ(window.file_label->text(), QString::fromUtf8(u8"my örbit {1}.gif"));
+    EXPECT_EQ(window.studio().frames.size(), 12u);
+
+    const std::filesystem::path other = folder.path() / "other.gif";
+    std::filesystem::copy_file(SAMPLE_GIF, other);
+    drop_files(window, {spaced, other});
+    settle(window);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_TRUE(window.messages[0].second.startsWith("Could not load file:\n"));
+    EXPECT_TRUE(window.studio().frames.empty());
+    EXPECT_EQ(window.file_label->text(), QString::fromUtf8(u8"my örbit {1}.gif"));
 }
 
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)

@@ -1,0 +1,87 @@
+#include "app/main_window.h"
+#include "app/qt_helpers.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
+
+namespace vantelle {
+
+void Vantelle::_build_menu()
+{
+    // The shortcut text is part of each label: the keys are handled by _bind_shortcuts, after
+    // the focused control has seen them, not by the menu.
+    QMenu* file = menuBar()->addMenu("File");
+    file->addAction("Open...   Ctrl+O", this, [this] { open_source(); });
+    recent_menu = file->addMenu("Recent Files");
+    file->addSeparator();
+    file->addAction("Export...   Ctrl+E", this, [this] { export_assets(); });
+    file->addAction("Batch Process...", this, [this] { batch_process(); });
+    file->addSeparator();
+    file->addAction("Exit", this, [this] { close(); });
+}
+
+void Vantelle::_bind_shortcuts()
+{
+    // Key presses reach the window through the application-wide filter that also counts key
+    // releases (see eventFilter); nothing to install beyond it.
+}
+
+std::function<void()> Vantelle::_shortcut_for(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier) {
+        if (key.key() == Qt::Key_O)
+            return [this] { open_source(); };
+        if (key.key() == Qt::Key_E)
+            return [this] { export_assets(); };
+        return {};
+    }
+    if (modifiers != Qt::NoModifier)
+        return {};
+    switch (key.key()) {
+    case Qt::Key_Space: return [this] { toggle_preview(); };
+    case Qt::Key_Left: return [this] { manual_previous_frame(); };
+    case Qt::Key_Right: return [this] { manual_next_frame(); };
+    case Qt::Key_Home: return [this] { use_current_as_start(); };
+    case Qt::Key_End: return [this] { use_current_as_end(); };
+    default: return {};
+    }
+}
+
+void Vantelle::_try_enable_drag_drop() { setAcceptDrops(true); }
+
+void Vantelle::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Vantelle::dropEvent(QDropEvent* event)
+{
+    // Written as a drop facility hands files over: one text, a path with spaces in braces.
+    QStringList names;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        names << (path.contains(' ') ? "{" + path + "}" : path);
+    }
+    event->acceptProposedAction();
+    _on_drop(names.join(' '));
+}
+
+void Vantelle::_on_drop(const QString& text)
+{
+    QString path = text.trimmed();
+    while (path.startsWith('{') || path.startsWith('}'))
+        path.remove(0, 1);
+    while (path.endsWith('{') || path.endsWith('}'))
+        path.chop(1);
+    if (!path.isEmpty())
+        load_source(path_from_qt(path));
+}
+
+} // namespace vantelle

@@ -1,5 +1,7 @@
 #include "app/main_area.h"
 
+#include <QLayout>
+
 #include <algorithm>
 
 namespace vantelle {
@@ -46,10 +48,13 @@ void MainArea::place_columns()
     const int left_width =
         std::max(0, natural_left + extra * LEFT_WEIGHT / (LEFT_WEIGHT + RIGHT_WEIGHT));
     const int right_width = std::max(0, width() - left_width - COLUMN_GAP);
-    // A card taller than the row runs past its bottom edge, cut off there, instead of
-    // squeezing its rows into each other.
-    const int needed = left_->hasHeightForWidth() ? left_->heightForWidth(left_width)
-                                                  : left_->minimumSizeHint().height();
+    // The card gives up the preview's spare height first; only a card still taller than the
+    // row at its smallest runs past its bottom edge, cut off there, instead of squeezing its
+    // rows into each other.
+    const QLayout* layout = left_->layout();
+    const int needed = layout && layout->hasHeightForWidth()
+                           ? layout->totalMinimumHeightForWidth(left_width)
+                           : left_->minimumSizeHint().height();
     const int left_height = std::max(height(), needed);
     left_->setGeometry(0, 0, left_width, left_height);
     right_->setGeometry(left_width + COLUMN_GAP, 0, right_width, height());

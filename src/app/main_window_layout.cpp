@@ -120,6 +120,7 @@ QWidget* Vantelle::_build_left_card()
     preview_canvas->on_drag = [this](QPoint p) { on_crop_mouse_drag(p); };
     preview_canvas->on_release = [this](QPoint p) { on_crop_mouse_up(p); };
     preview_canvas->cursor_at = [this](QPoint p) { return crop_cursor_at(p); };
+    preview_canvas->on_resize = [this] { show_preview_frame(); };
     pad_row(grid, 1, 12, 8);
     grid->addWidget(preview_canvas, 4, 0, Qt::AlignHCenter | Qt::AlignTop);
 

@@ -43,6 +43,13 @@ QProgressBar[themeStyle="Horizontal.TProgressbar"] {
 QProgressBar[themeStyle="Horizontal.TProgressbar"]::chunk { background: #4777ff; }
 QScrollArea[themeStyle="Card.TFrame"] { background: #1b2030; border: none; }
 QScrollArea[themeStyle="Card.TFrame"] > QWidget#qt_scrollarea_viewport { background: #1b2030; }
+QMenuBar { background: #11131a; color: #f2f5ff; font: 9pt "Segoe UI"; }
+QMenuBar::item:selected { background: #2b344b; }
+QMenu { background: #1b2030; color: #f2f5ff; border: 1px solid #343b52; font: 9pt "Segoe UI"; }
+QMenu::item { padding: 5px 24px 5px 16px; }
+QMenu::item:selected { background: #4777ff; }
+QMenu::item:disabled { color: #6b7390; }
+QMenu::separator { height: 1px; background: #343b52; margin: 4px 8px; }
 )";
 
 } // namespace

@@ -11,17 +11,24 @@ namespace {
 // The canvas keeps a fixed size, close to square, whatever room the card has.
 constexpr int CANVAS_WIDTH = 380;
 constexpr int CANVAS_HEIGHT = 382; // 380 plus the 1-pixel ring above and below
+constexpr int MIN_CANVAS_HEIGHT = 200;
 const QColor CROP_GREEN("#66ff99");
 
 } // namespace
 
 PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent)
 {
-    setFixedSize(CANVAS_WIDTH, CANVAS_HEIGHT);
+    // The width stays; a short window takes height from the canvas before anything else.
+    setFixedWidth(CANVAS_WIDTH);
+    setMinimumHeight(MIN_CANVAS_HEIGHT);
+    setMaximumHeight(CANVAS_HEIGHT);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true); // the pointer shape follows what a press would do
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
+
+QSize PreviewCanvas::sizeHint() const { return {CANVAS_WIDTH, CANVAS_HEIGHT}; }
 
 void PreviewCanvas::show_picture(const QImage& picture, QPoint origin, std::optional<QRectF> crop)
 {
@@ -58,6 +65,12 @@ void PreviewCanvas::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && on_release)
         on_release(event->position().toPoint());
+}
+
+void PreviewCanvas::resizeEvent(QResizeEvent*)
+{
+    if (on_resize)
+        on_resize();
 }
 
 void PreviewCanvas::paintEvent(QPaintEvent*)

@@ -20,6 +20,8 @@ public:
     const QImage& picture() const { return picture_; }
     const std::optional<QRectF>& crop_outline() const { return crop_; }
 
+    QSize sizeHint() const override;
+
     // Called with the vertical wheel delta of every wheel event over the canvas (0 when the
     // event carries none).
     std::function<void(int delta)> on_wheel;
@@ -28,6 +30,8 @@ public:
     std::function<void(QPoint)> on_press, on_drag, on_release;
     // The pointer shape for a point the pointer hovers over with no button held.
     std::function<Qt::CursorShape(QPoint)> cursor_at;
+    // Called after the canvas changed size, so that the picture can be fitted anew.
+    std::function<void()> on_resize;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +39,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QImage picture_;

@@ -87,6 +87,18 @@ void Vantelle::_apply_window_icon()
     }
 }
 
+void Vantelle::_apply_icon_to_toplevel(QWidget* win)
+{
+    QIcon icon;
+    if (const QString ico = resource_file("app_icon.ico"); !ico.isEmpty())
+        icon.addFile(ico);
+    if (_window_icon_image)
+        for (const QSize& size : _window_icon_image->availableSizes())
+            icon.addPixmap(_window_icon_image->pixmap(size));
+    if (!icon.isNull())
+        win->setWindowIcon(icon);
+}
+
 void Vantelle::_try_enable_windows_rounded_corners() { request_windows_round_corners(this); }
 
 void Vantelle::_build_theme() { build_theme(*qApp); }
@@ -153,7 +165,11 @@ bool Vantelle::eventFilter(QObject* watched, QEvent* event)
 
 void Vantelle::show_message(MessageKind kind, const QString& text)
 {
-    const QString title = qt_text(APP_TITLE);
+    show_titled_message(kind, qt_text(APP_TITLE), text);
+}
+
+void Vantelle::show_titled_message(MessageKind kind, const QString& title, const QString& text)
+{
     switch (kind) {
     case MessageKind::Information: QMessageBox::information(this, title, text); break;
     case MessageKind::Warning: QMessageBox::warning(this, title, text); break;

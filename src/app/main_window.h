@@ -76,6 +76,14 @@ public:
     void batch_process();
     void maximize_window();
 
+    // The information displays, also reached from the footer links. Each call opens another
+    // window, none modal, owned by the main window.
+    void show_terms();
+    void show_privacy();
+    void show_text_window(const QString& title, const QString& body);
+    // The About box: name, version, credits, the maker's website and the Second Life disclaimer.
+    void show_about();
+
     // The preview: showing, playing and stepping through the loaded frames, each at its own
     // duration; with no frames loaded every one of these does nothing.
     void show_preview_frame();
@@ -137,6 +145,8 @@ protected:
     virtual QString choose_batch_folder();
     // A message box titled "Vantelle".
     virtual void show_message(MessageKind kind, const QString& text);
+    // A message box with a title of its own; show_message comes here with "Vantelle".
+    virtual void show_titled_message(MessageKind kind, const QString& title, const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -146,6 +156,8 @@ private:
     // Start-up steps.
     void _apply_window_icon();
     void _try_enable_windows_rounded_corners();
+    // Gives a secondary window the program's icons; without icon files it keeps Qt's default.
+    void _apply_icon_to_toplevel(QWidget* win);
     void _build_theme();
     bool _show_startup_gate();
     void _build_ui();

@@ -201,13 +201,12 @@ QWidget* Vantelle::_build_bottom_bar(QWidget* card)
         // Whether a browser opened is not looked at.
         QDesktopServices::openUrl(QUrl(qt_text(MAKER_WEBSITE)));
     });
-    // The three text windows arrive with the menus; the links are in place already.
     add_separator();
-    add_link("Terms", {});
+    add_link("Terms", [this] { show_terms(); });
     add_separator();
-    add_link("Privacy", {});
+    add_link("Privacy", [this] { show_privacy(); });
     add_separator();
-    add_link("About", {});
+    add_link("About", [this] { show_about(); });
     layout->addWidget(links, 0, Qt::AlignHCenter);
     return bar;
 }

@@ -1,9 +1,12 @@
 // vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] [--frame N] [--crop L,T,R,B]
+//                     [--window terms|privacy]
 // Builds the main window, loads an animation (the bundled sample by default), optionally steps
-// the preview to frame N and sets a crop box, and saves the window's picture. Runs without a
-// display on Qt's offscreen platform.
+// the preview to frame N and sets a crop box, and saves the window's picture; with --window it
+// opens that information window over it and saves the information window's picture instead.
+// Runs without a display on Qt's offscreen platform.
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "app/text_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,11 +16,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
 constexpr const char* USAGE = "usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] "
-                              "[--frame N] [--crop L,T,R,B]\n";
+                              "[--frame N] [--crop L,T,R,B] [--window terms|privacy]\n";
+
+// The information windows that --window can draw, by the name it takes.
+const std::pair<const char*, void (vantelle::Vantelle::*)()> INFO_WINDOWS[] = {
+    {"terms", &vantelle::Vantelle::show_terms},
+    {"privacy", &vantelle::Vantelle::show_privacy},
+};
 
 struct Request {
     QString out;
@@ -25,6 +35,7 @@ struct Request {
     QSize size{1220, 820};
     int frame = 0;
     std::optional<vantelle::CropBox> crop;
+    void (vantelle::Vantelle::*info_window)() = nullptr;
 };
 
 // The request, or no value (after saying why) when the arguments do not read.
@@ -34,9 +45,15 @@ std::optional<Request> read_request(const QStringList& args)
     QStringList positional;
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if ((arg == "--frame" || arg == "--crop") && i + 1 < args.size()) {
+        if ((arg == "--frame" || arg == "--crop" || arg == "--window") && i + 1 < args.size()) {
             const QString value = args[++i];
-            if (arg == "--frame") {
+            if (arg == "--window") {
+                for (const auto& [name, show] : INFO_WINDOWS)
+                    if (value == name)
+                        request.info_window = show;
+                if (!request.info_window)
+                    return std::nullopt;
+            } else if (arg == "--frame") {
                 bool ok = false;
                 request.frame = value.toInt(&ok);
                 if (!ok || request.frame < 0)
@@ -104,7 +121,14 @@ int main(int argc, char* argv[])
         window.set_crop_box(*request->crop);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
-    if (!window.grab().save(request->out)) {
+    QWidget* shown = &window;
+    if (request->info_window) {
+        (window.*request->info_window)();
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        shown = window.findChildren<vantelle::TextWindow*>().back();
+    }
+    if (!shown->grab().save(request->out)) {
         std::fprintf(stderr, "vantelle-screenshot: could not write %s\n",
                      request->out.toLocal8Bit().constData());
         return 1;

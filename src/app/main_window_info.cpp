@@ -1,0 +1,34 @@
+#include "app/main_window.h"
+#include "app/qt_helpers.h"
+#include "app/text_window.h"
+#include "base/constants.h"
+#include "base/legal_texts.h"
+#include "base/maker.h"
+
+namespace vantelle {
+
+void Vantelle::show_terms() { show_text_window("Terms of Use", qt_text(TERMS_OF_USE_TEXT)); }
+
+void Vantelle::show_privacy() { show_text_window("Privacy Policy", qt_text(PRIVACY_POLICY_TEXT)); }
+
+void Vantelle::show_text_window(const QString& title, const QString& body)
+{
+    auto* window = new TextWindow(this, title, body);
+    _apply_icon_to_toplevel(window);
+    window->show();
+}
+
+void Vantelle::show_about()
+{
+    const QStringList lines = {qt_text(APP_TITLE),
+                               "Version " + qt_text(APP_VERSION),
+                               QString(),
+                               qt_text(CREATOR_CREDIT),
+                               qt_text(MAKER_CREDIT_LINE),
+                               qt_text(MAKER_WEBSITE),
+                               QString(),
+                               qt_text(SECOND_LIFE_DISCLAIMER)};
+    show_titled_message(MessageKind::Information, "About", lines.join('\n'));
+}
+
+} // namespace vantelle

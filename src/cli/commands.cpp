@@ -1,7 +1,6 @@
 #include "cli/commands.h"
 
 #include "base/path_text.h"
-#include "cli/json_text.h"
 #include "export/batch.h"
 #include "export/export.h"
 #include "imaging/png_io.h"
@@ -9,6 +8,8 @@
 #include "scripts/upload_names.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <exception>
@@ -70,6 +71,42 @@ private:
     bool drawn_ = false;
 };
 
+// A scalar as JSON text. UTF-8 passes through; a byte that is not UTF-8 becomes U+FFFD.
+std::string scalar_json(const nlohmann::ordered_json& value)
+{
+    const std::string dumped =
+        value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Backspace and form feed keep the \u form this output has always had, where nlohmann
+    // writes \b and \f. Every backslash of the dump starts an escape, so pairs are read whole.
+    std::string out;
+    for (std::size_t i = 0; i < dumped.size(); ++i) {
+        out += dumped[i];
+        if (dumped[i] != '\\' || i + 1 == dumped.size())
+            continue;
+        const char escaped = dumped[++i];
+        out += escaped == 'b' ? "u0008" : escaped == 'f' ? "u000c" : std::string(1, escaped);
+    }
+    return out;
+}
+
+// `value` on one line with a blank after every comma and colon, the layout scripts reading
+// `estimate --json` have always seen; nlohmann's compact dump has no blanks.
+std::string one_line_json(const nlohmann::ordered_json& value)
+{
+    std::string out;
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items())
+            out += (out.empty() ? "" : ", ") + scalar_json(key) + ": " + one_line_json(item);
+        return "{" + out + "}";
+    }
+    if (value.is_array()) {
+        for (const nlohmann::ordered_json& item : value)
+            out += (out.empty() ? "" : ", ") + one_line_json(item);
+        return "[" + out + "]";
+    }
+    return scalar_json(value);
+}
+
 } // namespace
 
 int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, bool json)
@@ -85,19 +122,21 @@ int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, 
         std::cout << texts.estimate << "\n\n" << texts.warning << "\n\n" << info << "\n";
         return 0;
     }
-    std::string durations;
+    std::vector<int> durations;
     for (const FramePtr& frame : studio.frames)
-        durations += (durations.empty() ? "" : ", ") + std::to_string(frame->duration_ms);
-    std::cout << "{\"estimate\": " << json_string(texts.estimate)
-              << ", \"warning\": " << json_string(texts.warning)
-              << ", \"warning_style\": " << json_string(warning_style ? "warning" : "muted")
-              << ", \"info\": " << json_string(info)
-              << ", \"fps\": " << json_string(studio.settings.fps_var)
-              << ", \"frame_count\": " << studio.frames.size() << ", \"durations_ms\": ["
-              << durations
-              << "], \"pot_height\": " << (studio.settings.pot_height_var ? "true" : "false")
-              << ", \"keep_motion\": " << (studio.settings.keep_motion_var ? "true" : "false")
-              << "}\n";
+        durations.push_back(frame->duration_ms);
+    const nlohmann::ordered_json result = {
+        {"estimate", texts.estimate},
+        {"warning", texts.warning},
+        {"warning_style", warning_style ? "warning" : "muted"},
+        {"info", info},
+        {"fps", studio.settings.fps_var},
+        {"frame_count", studio.frames.size()},
+        {"durations_ms", durations},
+        {"pot_height", studio.settings.pot_height_var},
+        {"keep_motion", studio.settings.keep_motion_var},
+    };
+    std::cout << one_line_json(result) << "\n";
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "app/resource_path.h"
 #include "app/theme.h"
 #include "base/constants.h"
+#include "studio/recent_files.h"
 #include "studio/studio_operations.h"
 
 #include <QAbstractSpinBox>
@@ -48,6 +49,8 @@ Vantelle::Vantelle()
     _apply_window_icon();
     _try_enable_windows_rounded_corners();
     _build_theme();
+    recent_path_ = recent_files_path();
+    recent_files_ = load_recent_files(recent_path_);
     if (!_show_startup_gate())
         return;
     _build_ui();

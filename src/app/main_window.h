@@ -121,6 +121,11 @@ public:
 
     // The "Recent Files" submenu of the File menu.
     QMenu* recent_menu = nullptr;
+    // The files loaded last, newest first, as the submenu shows them.
+    const std::vector<std::filesystem::path>& recent_files() const { return recent_files_; }
+    // Puts a successfully loaded file at the top of the list, saves the list and shows it.
+    void add_recent_file(const std::filesystem::path& path);
+    void refresh_recent_menu();
 
     // Where the frame on screen was drawn on the preview canvas.
     ImageDrawInfo image_draw_info;
@@ -202,6 +207,8 @@ private:
     void _show_estimate(std::uint64_t request, const EstimateTexts& texts);
 
     QThreadPool estimate_pool_;
+    std::filesystem::path recent_path_;
+    std::vector<std::filesystem::path> recent_files_;
     // The number of the latest estimate request, shared with the worker so that it can skip
     // requests already overtaken; and the number of the one on screen.
     std::shared_ptr<std::atomic<std::uint64_t>> requested_estimate_ =

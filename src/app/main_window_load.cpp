@@ -38,6 +38,7 @@ void Vantelle::load_source(const std::filesystem::path& path)
         show_message(MessageKind::Critical, "Could not load file:\n" + QString::fromUtf8(e.what()));
         return;
     }
+    add_recent_file(path);
     _show_loaded_source();
 }
 

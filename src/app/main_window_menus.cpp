@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "studio/recent_files.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,7 +23,32 @@ void Vantelle::_build_menu()
     file->addAction("Export...   Ctrl+E", this, [this] { export_assets(); });
     file->addAction("Batch Process...", this, [this] { batch_process(); });
     file->addSeparator();
+    file->addAction("Terms of Use", this, [this] { show_terms(); });
+    file->addAction("Privacy Policy", this, [this] { show_privacy(); });
+    file->addAction("About", this, [this] { show_about(); });
+    file->addSeparator();
     file->addAction("Exit", this, [this] { close(); });
+    refresh_recent_menu();
+}
+
+void Vantelle::add_recent_file(const std::filesystem::path& path)
+{
+    recent_files_ = with_recent_file(std::move(recent_files_), path);
+    save_recent_files(recent_path_, recent_files_);
+    refresh_recent_menu();
+}
+
+void Vantelle::refresh_recent_menu()
+{
+    if (!recent_menu)
+        return;
+    recent_menu->clear();
+    if (recent_files_.empty()) {
+        recent_menu->addAction("No recent files")->setEnabled(false);
+        return;
+    }
+    for (const std::filesystem::path& path : recent_files_)
+        recent_menu->addAction(qt_path(path.filename()), this, [this, path] { load_source(path); });
 }
 
 void Vantelle::_bind_shortcuts()

@@ -6,6 +6,7 @@
 #include "preview/preview_canvas.h"
 #include "scripts/lsl_values.h"
 #include "scripts/upload_names.h"
+#include "studio/recent_files.h"
 #include "support/test_paths.h"
 
 #include <QCheckBox>
@@ -687,16 +688,19 @@ QStringList menu_texts(const QMenu* menu)
 
 TEST(MainWindow, FileMenuHoldsTheCommandsWithTheirKeysInTheLabels)
 {
+    std::filesystem::remove(recent_files_path());
     ScriptedWindow window;
     const QList<QAction*> menus = window.menuBar()->actions();
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0]->text(), "File");
-    const QStringList entries = menu_texts(menus[0]->menu());
-    ASSERT_GE(entries.size(), 6);
-    EXPECT_EQ(entries.mid(0, 5), (QStringList{"Open...   Ctrl+O", "Recent Files", "---",
-                                              "Export...   Ctrl+E", "Batch Process..."}));
-    EXPECT_EQ(entries.last(), "Exit");
+    EXPECT_EQ(menu_texts(menus[0]->menu()),
+              (QStringList{"Open...   Ctrl+O", "Recent Files", "---", "Export...   Ctrl+E",
+                           "Batch Process...", "---", "Terms of Use", "Privacy Policy", "About",
+                           "---", "Exit"}));
     EXPECT_EQ(menus[0]->menu()->actions()[1]->menu(), window.recent_menu);
+    ASSERT_EQ(window.recent_menu->actions().size(), 1);
+    EXPECT_EQ(window.recent_menu->actions()[0]->text(), "No recent files");
+    EXPECT_FALSE(window.recent_menu->actions()[0]->isEnabled());
 
     // Export without a source asks for one, from the menu as from the button.
     for (QAction* action : menus[0]->menu()->actions())
@@ -762,6 +766,42 @@ TEST(MainWindow, ShortcutsActAfterTheFocusedControlHasTheKey)
     EXPECT_FALSE(window.studio().settings.script_basic_var);
     EXPECT_TRUE(window.preview_job->isActive());
     window.stop_preview();
+}
+
+TEST(MainWindow, RecentFilesFollowSuccessfulLoadsAndOutliveTheWindow)
+{
+    std::filesystem::remove(recent_files_path());
+    TempFolder folder;
+    const std::filesystem::path gone = folder.path() / "gone.gif";
+    std::filesystem::copy_file(SAMPLE_GIF, gone);
+    {
+        ScriptedWindow window;
+        window.load_source(SAMPLE_GIF);
+        window.load_source(gone);
+        window.load_source(folder.path() / "missing.gif"); // a failed load records nothing
+        settle(window);
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.recent_files(), (std::vector<std::filesystem::path>{gone, SAMPLE_GIF}));
+        EXPECT_EQ(menu_texts(window.recent_menu), (QStringList{"gone.gif", "orbit.gif"}));
+
+        // An entry whose file vanished shows the load error and stays.
+        std::filesystem::remove(gone);
+        window.recent_menu->actions()[0]->trigger();
+        settle(window);
+        ASSERT_EQ(window.messages.size(), 2u);
+        EXPECT_TRUE(window.messages[1].second.startsWith("Could not load file:\n"));
+        EXPECT_EQ(menu_texts(window.recent_menu), (QStringList{"gone.gif", "orbit.gif"}));
+
+        // Choosing an entry loads it and moves it to the top.
+        window.recent_menu->actions()[1]->trigger();
+        settle(window);
+        EXPECT_EQ(window.file_label->text(), "orbit.gif");
+        EXPECT_EQ(menu_texts(window.recent_menu), (QStringList{"orbit.gif", "gone.gif"}));
+    }
+    // The next start reads the list once, without the file that is gone.
+    ScriptedWindow next;
+    EXPECT_EQ(next.recent_files(), (std::vector<std::filesystem::path>{SAMPLE_GIF}));
+    EXPECT_EQ(menu_texts(next.recent_menu), (QStringList{"orbit.gif"}));
 }
 
 // A drop of these files onto the window, as the desktop delivers it.

@@ -79,8 +79,8 @@ constexpr std::array<Pass, 1> PLAIN_PASS = {{{0, 1}}};
 
 class GifDecoder {
 public:
-    GifDecoder(const std::filesystem::path& path, FrameList& frames)
-        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames)
+    GifDecoder(const std::filesystem::path& path, FrameList& frames, const DecodeProgress& progress)
+        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames), progress_(progress)
     {
     }
 
@@ -418,6 +418,8 @@ private:
             throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) + " of " +
                         name_);
         }
+        if (progress_)
+            progress_(static_cast<int>(frames_.size()), 0);
         ++images_;
     }
 
@@ -460,13 +462,15 @@ private:
     std::optional<GraphicsControlBlock> pending_control_;
     int images_ = 0;
     int first_duration_ms_ = 100;
+    const DecodeProgress& progress_;
 };
 
 } // namespace
 
-void decode_gif(const std::filesystem::path& path, FrameList& frames)
+void decode_gif(const std::filesystem::path& path, FrameList& frames,
+                const DecodeProgress& progress)
 {
-    GifDecoder(path, frames).run();
+    GifDecoder(path, frames, progress).run();
 }
 
 } // namespace vantelle

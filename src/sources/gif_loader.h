@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/decode_progress.h"
 #include "sources/source_frame.h"
 
 #include <filesystem>
@@ -9,7 +10,9 @@ namespace vantelle {
 // Decodes every image of the GIF at `path`, in file order, appending one frame per image to
 // `frames` as soon as it is complete: the whole logical screen as the format renders it at that
 // point, with its duration in milliseconds. Throws Error with a readable reason on any failure;
-// the frames decoded before it stay in `frames`.
-void decode_gif(const std::filesystem::path& path, FrameList& frames);
+// the frames decoded before it stay in `frames`. `progress` hears of every frame (no expected
+// count: a GIF does not say how many images it holds).
+void decode_gif(const std::filesystem::path& path, FrameList& frames,
+                const DecodeProgress& progress = {});
 
 } // namespace vantelle

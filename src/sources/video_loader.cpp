@@ -239,9 +239,9 @@ void apply_orientation(const Image& stored, Orientation orientation, Image& show
 class VideoReader {
 public:
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                FrameList& frames)
+                FrameList& frames, const DecodeProgress& progress)
         : path_(path), name_(path_to_utf8(path.filename())), duration_ms_(duration_ms),
-          max_frames_(max_frames), frames_(frames), converter_(name_)
+          max_frames_(max_frames), frames_(frames), converter_(name_), progress_(progress)
     {
         open_input();
         open_decoder();
@@ -254,6 +254,12 @@ public:
         // Times count from the start of the file, as FFmpeg's own tool counts them.
         if (input_->start_time != AV_NOPTS_VALUE)
             start_offset_ = av_rescale_q(input_->start_time, AV_TIME_BASE_Q, stream_->time_base);
+        // Only for showing progress: the stated length may be missing or a little off.
+        if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0) {
+            const double ticks =
+                std::ceil(static_cast<double>(input_->duration) / AV_TIME_BASE * rate);
+            expected_ = static_cast<int>(std::min<double>(ticks, max_frames_));
+        }
     }
 
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
@@ -430,6 +436,8 @@ private:
         frame->duration_ms = duration_ms_;
         frame->original_index = next_index_++;
         frames_.push_back(std::move(frame));
+        if (progress_)
+            progress_(static_cast<int>(frames_.size()), expected_);
         held_emitted_ = true;
         ++next_tick_;
         return !full();
@@ -443,6 +451,8 @@ private:
     int max_frames_;
     FrameList& frames_;
     PictureConverter converter_;
+    const DecodeProgress& progress_;
+    int expected_ = 0;
 
     InputHandle input_;
     AVStream* stream_ = nullptr;
@@ -470,12 +480,12 @@ private:
 bool video_decoding_available() { return true; }
 
 void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                  FrameList& frames)
+                  FrameList& frames, const DecodeProgress& progress)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         throw Error("The video sampling rate must be a positive number of frames per second.");
     silence_library_log();
-    VideoReader reader(path, rate, duration_ms, max_frames, frames);
+    VideoReader reader(path, rate, duration_ms, max_frames, frames, progress);
     reader.run();
 }
 

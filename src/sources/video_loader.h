@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/decode_progress.h"
 #include "sources/source_frame.h"
 
 #include <filesystem>
@@ -13,7 +14,9 @@ bool video_decoding_available();
 // start, and appends each as an opaque frame of `duration_ms` to `frames` until the video ends
 // or `frames` holds `max_frames`. Frames stand as a player shows them: a phone's recorded
 // rotation and any mirroring are applied. Throws Error naming the cause; earlier frames stay.
+// `progress` hears of every frame, with the count the video's stated length gives (at most
+// max_frames; 0 when the container does not state it).
 void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                  FrameList& frames);
+                  FrameList& frames, const DecodeProgress& progress = {});
 
 } // namespace vantelle

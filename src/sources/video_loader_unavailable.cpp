@@ -7,7 +7,7 @@ namespace vantelle {
 // This build was made without FFmpeg, so every video load fails with the same advice.
 bool video_decoding_available() { return false; }
 
-void decode_video(const std::filesystem::path&, double, int, int, FrameList&)
+void decode_video(const std::filesystem::path&, double, int, int, FrameList&, const DecodeProgress&)
 {
     throw Error("Video import module was not bundled correctly. Rebuild with "
                 "build_windows_exe.bat from the v7 package.");

@@ -34,16 +34,16 @@ void drop_source_frames(Studio& studio)
 
 } // namespace
 
-void load_gif(Studio& studio, const std::filesystem::path& path)
+void load_gif(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
 {
     studio.preview_running = false;
     studio.source_path = path;
     drop_source_frames(studio);
-    decode_gif(path, studio.frames);
+    decode_gif(path, studio.frames, progress);
     after_load_source(studio);
 }
 
-void load_video(Studio& studio, const std::filesystem::path& path)
+void load_video(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
 {
     if (!video_decoding_available())
         throw Error("Video import module was not bundled correctly. Rebuild with "
@@ -54,16 +54,18 @@ void load_video(Studio& studio, const std::filesystem::path& path)
     const double rate = safe_float(studio.settings.video_sample_fps_var, 10.0);
     const double clamped = std::isnan(rate) ? 1.0 : std::max(1.0, rate);
     const int duration_ms = static_cast<int>(1000.0 / clamped);
-    decode_video(path, clamped, std::max(duration_ms, 1), MAX_VIDEO_FRAMES, studio.frames);
+    decode_video(path, clamped, std::max(duration_ms, 1), MAX_VIDEO_FRAMES, studio.frames,
+                 progress);
     after_load_source(studio);
 }
 
-void load_any_source(Studio& studio, const std::filesystem::path& path)
+void load_any_source(Studio& studio, const std::filesystem::path& path,
+                     const DecodeProgress& progress)
 {
     if (is_gif_path(path))
-        load_gif(studio, path);
+        load_gif(studio, path, progress);
     else
-        load_video(studio, path);
+        load_video(studio, path, progress);
 }
 
 void after_load_source(Studio& studio)

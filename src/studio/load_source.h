@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/decode_progress.h"
 #include "studio/studio.h"
 
 #include <array>
@@ -20,14 +21,17 @@ bool is_gif_path(const std::filesystem::path& path);
 // Stops playback, drops the current source with what was remembered of it, decodes the GIF into
 // studio.frames, then finishes the load. Throws Error on failure; the frames decoded before it
 // stay.
-void load_gif(Studio& studio, const std::filesystem::path& path);
+void load_gif(Studio& studio, const std::filesystem::path& path,
+              const DecodeProgress& progress = {});
 
 // The same for a video, sampled at the rate of video_sample_fps_var. The checks that the video
 // decoder is available fail before anything changes.
-void load_video(Studio& studio, const std::filesystem::path& path);
+void load_video(Studio& studio, const std::filesystem::path& path,
+                const DecodeProgress& progress = {});
 
 // load_gif or load_video, chosen by the file's extension.
-void load_any_source(Studio& studio, const std::filesystem::path& path);
+void load_any_source(Studio& studio, const std::filesystem::path& path,
+                     const DecodeProgress& progress = {});
 
 // Resets what depends on the source: crop box, frame range, preview position, playback, FPS.
 // Throws Error("No frames found.") when nothing was decoded.

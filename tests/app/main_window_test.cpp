@@ -223,6 +223,10 @@ TEST(MainWindow, LoadFillsTheControlsAndAFailedLoadKeepsThem)
     EXPECT_EQ(window.estimate_label->text(), estimate_before);
     EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
     EXPECT_FALSE(window.preview_canvas->picture().isNull());
+    // The busy pointer and the loading progress are gone after either load.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window.progress->maximum(), 1);
+    EXPECT_EQ(window.progress->value(), 0);
 }
 
 TEST(MainWindow, SettingsChangesRefreshTheStatusLines)

@@ -126,3 +126,38 @@ TEST(LoadVideo, NonGifFilesGoToTheVideoDecoder)
 
 } // namespace
 } // namespace vantelle
+
+namespace vantelle {
+namespace {
+
+TEST(LoadAnySource, ReportsEveryDecodedFrameWithTheExpectedCountWhereKnown)
+{
+    struct Report {
+        int decoded, expected;
+    };
+    std::vector<Report> reports;
+    const auto record = [&](int decoded, int expected) { reports.push_back({decoded, expected}); };
+    Studio studio;
+    load_any_source(studio,
+                    testing_support::test_data_dir().parent_path().parent_path() / "samples" /
+                        "orbit.gif",
+                    record);
+    // A GIF does not say how many images it holds.
+    ASSERT_EQ(reports.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(reports[std::size_t(i)].decoded, i + 1);
+    EXPECT_EQ(reports.back().expected, 0);
+
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    // 51 seconds sampled at 10 per second state 510 frames, of which a load keeps 500.
+    reports.clear();
+    load_any_source(studio, testing_support::test_data_dir() / "video" / "long_5fps.mkv", record);
+    ASSERT_EQ(reports.size(), 500u);
+    EXPECT_EQ(reports.front().decoded, 1);
+    EXPECT_EQ(reports.back().decoded, 500);
+    EXPECT_EQ(reports.back().expected, 500);
+}
+
+} // namespace
+} // namespace vantelle

@@ -4,8 +4,11 @@
 #include "export/export.h"
 #include "scripts/upload_names.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 
 #include <system_error>
 
@@ -62,8 +65,21 @@ void Vantelle::batch_process()
     for (const QString& file : chosen)
         gifs.push_back(path_from_qt(file));
     const std::optional<std::filesystem::path> previous = studio_.source_path;
+    // The window follows the batch: the file label tells which file of how many, and the
+    // window is painted with each file's preview and estimate as it goes.
+    QString place;
     BatchHooks hooks;
-    hooks.on_loaded = [this] { _show_loaded_source(); };
+    hooks.on_file = [this, &place](std::size_t index, std::size_t count) {
+        place = QString("   (file %1 of %2)").arg(index + 1).arg(count);
+        file_label->setText(file_label->text() + place);
+        repaint();
+    };
+    hooks.on_loaded = [this, &place] {
+        _show_loaded_source();
+        file_label->setText(file_label->text() + place);
+        // Paints, and lets the file's estimate arrive; clicks and keys wait for the batch.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     hooks.on_progress = [this](int done, int total) { show_progress(done, total); };
     const std::vector<std::string> failures =
         vantelle::batch_process(studio_, gifs, path_from_qt(folder), hooks);
@@ -78,6 +94,10 @@ void Vantelle::batch_process()
 // the export runs on this thread and user input has to wait until it is done.
 void Vantelle::show_progress(int done, int total)
 {
+    // The bar sits at the foot of the settings, often below the fold of a small window.
+    if (done == 0)
+        if (auto* panel = findChild<QScrollArea*>())
+            panel->ensureWidgetVisible(progress);
     progress->setMaximum(total);
     progress->setValue(done);
     repaint();

@@ -173,7 +173,7 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
     ProgressBar bar(!quiet);
     BatchHooks hooks;
     std::size_t file_number = 0;
-    hooks.on_loaded = [&] { ++file_number; };
+    hooks.on_file = [&](std::size_t index, std::size_t) { file_number = index + 1; };
     hooks.on_progress = [&](int done, int total) {
         bar.show("File " + std::to_string(file_number) + "/" + std::to_string(gifs.size()), done,
                  total);

@@ -13,7 +13,10 @@ std::vector<std::string> batch_process(Studio& studio,
                                        const std::filesystem::path& folder, const BatchHooks& hooks)
 {
     std::vector<std::string> failures;
-    for (const std::filesystem::path& gif : gifs) {
+    for (std::size_t i = 0; i < gifs.size(); ++i) {
+        const std::filesystem::path& gif = gifs[i];
+        if (hooks.on_file)
+            hooks.on_file(i, gifs.size());
         try {
             // Every file is read as a GIF, whatever its extension.
             load_gif(studio, gif);

@@ -10,6 +10,8 @@
 namespace vantelle {
 
 struct BatchHooks {
+    // Before each file is loaded: its place in the batch, from 0, and the number of files.
+    std::function<void(std::size_t index, std::size_t count)> on_file;
     // After each file's load succeeded (the window refreshes its controls here).
     std::function<void()> on_loaded;
     // Forwarded to export_to for each file.

@@ -162,12 +162,20 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     Studio studio;
     studio.settings.script_type_var = "Manual UV";
     int loads = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> places;
+    BatchHooks hooks;
+    hooks.on_file = [&](std::size_t index, std::size_t count) {
+        places.emplace_back(index, count);
+    };
+    hooks.on_loaded = [&] { ++loads; };
     const auto failures =
         batch_process(studio, {temp.path() / "broken.gif", temp.path() / "my anim.gif"},
-                      temp.path() / "out", {[&] { ++loads; }, {}});
+                      temp.path() / "out", hooks);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("broken.gif: ", 0), 0u) << failures[0];
     EXPECT_EQ(loads, 1);
+    // Every file is announced, the failing one too.
+    EXPECT_EQ(places, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {1, 2}}));
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "my_anim_manual_uv_basic_loop.lsl"));
     // The last GIF stays loaded, with its own range and FPS.
     EXPECT_EQ(studio.settings.end_var, "11");

@@ -846,6 +846,36 @@ TEST(MainWindow, ADroppedFileLoadsAndSeveralAtOnceAreRefused)
     EXPECT_EQ(window.file_label->text(), QString::fromUtf8(u8"my örbit {1}.gif"));
 }
 
+TEST(MainWindow, TheSmallestWindowKeepsTheFooterAndPlayBarInSight)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle(window);
+    for (const QSize size : {QSize(1060, 720), QSize(1220, 820), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(size);
+        settle(window);
+        const QRect inside = window.rect();
+        std::vector<QWidget*> must_show;
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (QStringList{"Terms", "Privacy", "About"}.contains(label->text()))
+                must_show.push_back(label);
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            if (auto* b = dynamic_cast<RoundedButton*>(widget); b && b->text() == "Use as End")
+                must_show.push_back(b);
+        ASSERT_EQ(must_show.size(), 4u);
+        for (QWidget* widget : must_show) {
+            const QRect at(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(inside.contains(at)) << widget->objectName().toStdString();
+        }
+        // The preview gave up height first, and its picture fits what is left.
+        const int canvas_height = window.preview_canvas->height();
+        EXPECT_GE(canvas_height, 200);
+        EXPECT_LE(window.image_draw_info.y0 + window.image_draw_info.disp_h, canvas_height);
+    }
+}
+
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
 {
     ScriptedWindow window;

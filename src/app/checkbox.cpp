@@ -15,7 +15,8 @@ constexpr int BOX_TO_TEXT = 4;
 
 } // namespace
 
-PrettyCheckBox::PrettyCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+PrettyCheckBox::PrettyCheckBox(const QString& text, QWidget* parent, const QColor& background)
+    : QCheckBox(text, parent), background_(background)
 {
     setFont(theme_font(9));
     setAttribute(Qt::WA_Hover);
@@ -34,7 +35,7 @@ QSize PrettyCheckBox::sizeHint() const
 void PrettyCheckBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(CARD_BACKGROUND));
+    painter.fillRect(rect(), background_);
     const QRect box(INNER_SPACING, (height() - BOX_SIDE) / 2, BOX_SIDE, BOX_SIDE);
     painter.setPen(QColor("#53617f"));
     painter.setBrush(isChecked() ? QColor("#4777ff") : QColor("#ffffff"));

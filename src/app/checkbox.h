@@ -1,16 +1,20 @@
 #pragma once
 
+#include "app/theme.h"
+
 #include <QCheckBox>
 
 #include <functional>
 
 namespace vantelle {
 
-// The settings panel's check button: a flat box on the card colour that fills with the accent
-// blue when on, the caption brightening under the pointer.
+// The program's check button: a flat box on the colour of what it sits on (the card, unless
+// told otherwise) that fills with the accent blue when on, the caption brightening under the
+// pointer.
 class PrettyCheckBox : public QCheckBox {
 public:
-    PrettyCheckBox(const QString& text, QWidget* parent = nullptr);
+    PrettyCheckBox(const QString& text, QWidget* parent = nullptr,
+                   const QColor& background = QColor(CARD_BACKGROUND));
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -18,6 +22,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    QColor background_;
 };
 
 } // namespace vantelle

@@ -106,9 +106,6 @@ void Vantelle::_try_enable_windows_rounded_corners() { request_windows_round_cor
 
 void Vantelle::_build_theme() { build_theme(*qApp); }
 
-// The terms gate comes with its own window; until then every start counts as accepted.
-bool Vantelle::_show_startup_gate() { return true; }
-
 void Vantelle::maximize_window() { setWindowState(windowState() | Qt::WindowMaximized); }
 
 void Vantelle::schedule_refresh()

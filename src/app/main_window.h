@@ -31,6 +31,7 @@ namespace vantelle {
 
 class PreviewCanvas;
 class PrettyCheckBox;
+class StartupGate;
 
 // The main window. It owns the Studio, shows it, and turns clicks into calls of the core; the
 // core does the work. Dialogs go through the protected hooks so tests can answer them.
@@ -42,6 +43,12 @@ public:
 
     // False when the start-up gate was closed without accepting: nothing was built.
     bool started() const { return started_; }
+
+    // Someone to answer the start-up gate in the user's place: once the gate is up and waiting,
+    // the driver gets it and may step, tick, press or close it. Tests and vantelle-screenshot
+    // set one; the program never does, and without one the gate waits for the user.
+    using GateDriver = std::function<void(StartupGate& gate)>;
+    static void set_startup_gate_driver(GateDriver driver);
 
     const Studio& studio() const { return studio_; }
 
@@ -225,6 +232,9 @@ private:
     // One step per control that makes it show its setting; sync_controls runs them all.
     std::vector<std::function<void()>> control_syncs_;
     std::optional<QIcon> _window_icon_image;
+    // The gate while it waits: it holds all input, so windows opened from its links are its own.
+    QPointer<StartupGate> startup_gate_;
+    inline static GateDriver startup_gate_driver_;
     bool started_ = false;
     int refresh_runs_ = 0;
     // The shortcut action for a key press inside the window, if the key is one.

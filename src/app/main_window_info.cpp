@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "app/startup_gate.h"
 #include "app/text_window.h"
 #include "base/constants.h"
 #include "base/legal_texts.h"
@@ -13,7 +14,9 @@ void Vantelle::show_privacy() { show_text_window("Privacy Policy", qt_text(PRIVA
 
 void Vantelle::show_text_window(const QString& title, const QString& body)
 {
-    auto* window = new TextWindow(this, title, body);
+    // While the start-up gate waits it takes all input but for its own windows.
+    QWidget* owner = startup_gate_ ? static_cast<QWidget*>(startup_gate_) : this;
+    auto* window = new TextWindow(owner, title, body);
     _apply_icon_to_toplevel(window);
     window->show();
 }

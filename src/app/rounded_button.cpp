@@ -15,8 +15,6 @@ namespace {
 
 const QColor OUTLINE("#53617f");
 const QColor DISABLED_CAPTION("#98a2b8");
-// The button is not transparent: it paints the card colour around its rounded face.
-const QColor BUTTON_BACKGROUND(CARD_BACKGROUND);
 constexpr int CURVE_STEPS = 24;
 
 QPointF midpoint(const QPointF& a, const QPointF& b) { return (a + b) / 2.0; }
@@ -33,6 +31,11 @@ RoundedButton::RoundedButton(QWidget* parent, const QString& text, Command comma
     hover_ = QColor(accent ? "#6690ff" : "#3a4663");
     down_ = QColor(accent ? "#355ed6" : "#20283a");
     fg_ = QColor(accent ? "#ffffff" : "#f2f5ff");
+    // The button is not transparent: around its face it paints the colour of a parent that
+    // fills its own background, and the card colour inside the styled frames, which do not.
+    background_ = parent && parent->autoFillBackground()
+                      ? parent->palette().color(parent->backgroundRole())
+                      : QColor(CARD_BACKGROUND);
     setFixedSize(w_, h_);
     setAttribute(Qt::WA_OpaquePaintEvent);
     _draw(normal_);
@@ -86,7 +89,7 @@ void RoundedButton::_draw(const QColor& colour)
 void RoundedButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), BUTTON_BACKGROUND);
+    painter.fillRect(rect(), background_);
     painter.setRenderHint(QPainter::Antialiasing);
     // Half-pixel offset: a 1-pixel outline on whole coordinates would smear over two pixels.
     painter.translate(0.5, 0.5);

@@ -36,6 +36,8 @@ public:
     bool accent() const { return accent_; }
     // The face colour of the look drawn last.
     QColor face() const { return face_; }
+    // The colour painted around the rounded face.
+    QColor background() const { return background_; }
 
     QSize sizeHint() const override { return {w_, h_}; }
 
@@ -66,6 +68,7 @@ private:
     int radius_ = 10;
     bool _pressed = false;
     QColor face_;
+    QColor background_;
 };
 
 } // namespace vantelle

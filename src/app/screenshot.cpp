@@ -1,11 +1,14 @@
 // vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] [--frame N] [--crop L,T,R,B]
-//                     [--window terms|privacy]
+//                     [--window terms|privacy|gate|gate-loading]
 // Builds the main window, loads an animation (the bundled sample by default), optionally steps
 // the preview to frame N and sets a crop box, and saves the window's picture; with --window it
 // opens that information window over it and saves the information window's picture instead.
-// Runs without a display on Qt's offscreen platform.
+// "gate" saves the start-up gate ready to launch, its box ticked; "gate-loading" saves it as it
+// opens. Runs without a display on Qt's offscreen platform.
+#include "app/checkbox.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "app/startup_gate.h"
 #include "app/text_window.h"
 
 #include <QApplication>
@@ -21,7 +24,8 @@
 namespace {
 
 constexpr const char* USAGE = "usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] "
-                              "[--frame N] [--crop L,T,R,B] [--window terms|privacy]\n";
+                              "[--frame N] [--crop L,T,R,B] "
+                              "[--window terms|privacy|gate|gate-loading]\n";
 
 // The information windows that --window can draw, by the name it takes.
 const std::pair<const char*, void (vantelle::Vantelle::*)()> INFO_WINDOWS[] = {
@@ -36,6 +40,9 @@ struct Request {
     int frame = 0;
     std::optional<vantelle::CropBox> crop;
     void (vantelle::Vantelle::*info_window)() = nullptr;
+    // The start-up gate instead of the window: no value for the window, true for the gate ready
+    // and accepted, false for the gate as it opens.
+    std::optional<bool> gate_ready;
 };
 
 // The request, or no value (after saying why) when the arguments do not read.
@@ -51,7 +58,9 @@ std::optional<Request> read_request(const QStringList& args)
                 for (const auto& [name, show] : INFO_WINDOWS)
                     if (value == name)
                         request.info_window = show;
-                if (!request.info_window)
+                if (value == "gate" || value == "gate-loading")
+                    request.gate_ready = value == "gate";
+                else if (!request.info_window)
                     return std::nullopt;
             } else if (arg == "--frame") {
                 bool ok = false;
@@ -86,6 +95,34 @@ std::optional<Request> read_request(const QStringList& args)
     return request;
 }
 
+int report_unwritten(const QString& out)
+{
+    std::fprintf(stderr, "vantelle-screenshot: could not write %s\n",
+                 out.toLocal8Bit().constData());
+    return 1;
+}
+
+// Saves the start-up gate's picture, then closes the gate, which ends the window unbuilt.
+int save_gate(const QString& out, bool ready)
+{
+    bool saved = false;
+    vantelle::Vantelle::set_startup_gate_driver([&](vantelle::StartupGate& gate) {
+        if (ready) {
+            while (!gate.progress_done())
+                gate.tick();
+            gate.terms_box()->setChecked(true);
+        } else {
+            gate.tick();
+        }
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        saved = gate.grab().save(out);
+        gate.close();
+    });
+    const vantelle::Vantelle window;
+    return saved ? 0 : report_unwritten(out);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -100,6 +137,16 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    if (request->gate_ready)
+        return save_gate(request->out, *request->gate_ready);
+
+    // Pictures of the window skip the gate as a user who accepts at once would.
+    vantelle::Vantelle::set_startup_gate_driver([](vantelle::StartupGate& gate) {
+        while (!gate.progress_done())
+            gate.tick();
+        gate.terms_box()->setChecked(true);
+        gate.launch();
+    });
     vantelle::Vantelle window;
     if (!window.started())
         return 1;
@@ -128,10 +175,7 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
         shown = window.findChildren<vantelle::TextWindow*>().back();
     }
-    if (!shown->grab().save(request->out)) {
-        std::fprintf(stderr, "vantelle-screenshot: could not write %s\n",
-                     request->out.toLocal8Bit().constData());
-        return 1;
-    }
+    if (!shown->grab().save(request->out))
+        return report_unwritten(request->out);
     return 0;
 }

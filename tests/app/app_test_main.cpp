@@ -1,5 +1,8 @@
 // The widget tests need one QApplication for the whole run; without a display they use Qt's
 // offscreen platform, also when ctest lists the tests.
+#include "app/main_window.h"
+#include "gate_driving.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -17,6 +20,9 @@ int main(int argc, char* argv[])
     qputenv("HOME", home.path().toUtf8());
     qputenv("USERPROFILE", home.path().toUtf8());
     QApplication app(argc, argv);
+    // Every window a test makes starts as if the user accepted the terms; the gate's own tests
+    // answer it otherwise.
+    vantelle::Vantelle::set_startup_gate_driver(vantelle::accept_startup_gate);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -76,6 +76,29 @@ TEST(RoundedButton, DisabledButtonIgnoresPressesEvenIfEnabledBeforeTheRelease)
     EXPECT_EQ(host.runs, 0);
 }
 
+TEST(RoundedButton, PaintsItsCornersInTheParentsOwnBackgroundOrTheCardColour)
+{
+    QWidget filled; // a parent that fills its background, as the start-up gate does
+    QPalette palette = filled.palette();
+    palette.setColor(QPalette::Window, QColor("#0a1322"));
+    filled.setPalette(palette);
+    filled.setAutoFillBackground(true);
+    QWidget plain; // a styled frame fills nothing of its own
+    const struct {
+        const char* name;
+        QWidget* parent;
+        const char* colour;
+    } table[] = {{"filled", &filled, "#0a1322"}, {"plain", &plain, "#1b2030"}};
+    for (const auto& r : table) {
+        SCOPED_TRACE(r.name);
+        auto* button = new RoundedButton(r.parent, "Continue", {}, true, 130);
+        EXPECT_EQ(button->background(), QColor(r.colour));
+        const QImage shot = button->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(0, 0), QColor(r.colour));
+        EXPECT_EQ(shot.pixelColor(65, 19), QColor("#4777ff"));
+    }
+}
+
 TEST(RoundedButton, OutlineKeepsSidesStraightAndRoundsCornersByHalfTheRadius)
 {
     const QPolygonF outline = RoundedButton::rounded_rect(1, 1, 107, 37, 10);

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -79,10 +80,24 @@ std::function<void()> Vantelle::_shortcut_for(const QKeyEvent& key)
     }
 }
 
-void Vantelle::_try_enable_drag_drop() { setAcceptDrops(true); }
+void Vantelle::_try_enable_drag_drop()
+{
+    setAcceptDrops(true);
+    // A file dropped anywhere on the window loads; the text boxes of the settings would take
+    // its path as text instead.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setAcceptDrops(false);
+}
 
 void Vantelle::dragEnterEvent(QDragEnterEvent* event)
 {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void Vantelle::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Every move over the window is answered, or the window system may not deliver the drop.
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }

@@ -826,6 +826,9 @@ void drop_files(Vantelle& window, const std::vector<std::filesystem::path>& file
 TEST(MainWindow, ADroppedFileLoadsAndSeveralAtOnceAreRefused)
 {
     ScriptedWindow window;
+    // The settings' text boxes leave dropped files to the window instead of taking their paths.
+    for (const QLineEdit* edit : window.findChildren<QLineEdit*>())
+        EXPECT_FALSE(edit->acceptDrops());
     TempFolder folder;
     const std::filesystem::path spaced =
         folder.path() / std::filesystem::path(u8"my örbit {1}.gif");

@@ -134,30 +134,15 @@ bool Vantelle::eventFilter(QObject* watched, QEvent* event)
         static_cast<QWidget*>(watched)->window() == this) {
         // The focused control gets the key first; the shortcut acts once it has, and only once
         // however far the key travels up the parents.
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        const bool passed_up =
-            event == last_key_press_ && key->timestamp() == last_key_press_timestamp_ &&
-            last_key_press_receiver_ && watched != last_key_press_receiver_ &&
-            static_cast<QWidget*>(watched)->isAncestorOf(last_key_press_receiver_);
-        last_key_press_ = event;
-        last_key_press_receiver_ = static_cast<QWidget*>(watched);
-        last_key_press_timestamp_ = key->timestamp();
-        if (!passed_up)
-            if (std::function<void()> action = _shortcut_for(*key))
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key_presses_.first(key, static_cast<QWidget*>(watched)))
+            if (std::function<void()> action = _shortcut_for(key))
                 QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
     }
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
-        // Qt offers an unhandled key to each parent in turn, and the window system's own window
-        // sees it before any widget; count each release once, at the first widget that gets it.
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        const bool passed_up = event == last_key_release_ &&
-                               key->timestamp() == last_key_timestamp_ && last_key_receiver_ &&
-                               watched != last_key_receiver_ &&
-                               static_cast<QWidget*>(watched)->isAncestorOf(last_key_receiver_);
-        last_key_release_ = event;
-        last_key_receiver_ = static_cast<QWidget*>(watched);
-        last_key_timestamp_ = key->timestamp();
-        if (!passed_up)
+        // Each release counts once, at the first widget that gets it.
+        if (key_releases_.first(static_cast<const QKeyEvent&>(*event),
+                                static_cast<QWidget*>(watched)))
             schedule_refresh();
     }
     return QMainWindow::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/key_first_receiver.h"
 #include "app/rounded_button.h"
 #include "atlas/estimate.h"
 #include "preview/preview_fit.h"
@@ -240,14 +241,9 @@ private:
     int refresh_runs_ = 0;
     // The shortcut action for a key press inside the window, if the key is one.
     std::function<void()> _shortcut_for(const QKeyEvent& key);
-    // The key press seen last, so one press travelling up the parents acts once.
-    const QEvent* last_key_press_ = nullptr;
-    QPointer<QWidget> last_key_press_receiver_;
-    quint64 last_key_press_timestamp_ = 0;
-    // The key release seen last, so one release travelling up the parents counts once.
-    const QEvent* last_key_release_ = nullptr;
-    QPointer<QWidget> last_key_receiver_;
-    quint64 last_key_timestamp_ = 0;
+    // So that one key press acts, and one release counts, once however far it travels up.
+    KeyFirstReceiver key_presses_;
+    KeyFirstReceiver key_releases_;
 };
 
 } // namespace vantelle

@@ -29,21 +29,6 @@ const char* const FOOTER_DISCLAIMER =
     "tool and is not affiliated with or endorsed by Linden Research, Inc.";
 const char* const LINK_SEPARATOR = "  \u2022  ";
 
-QFrame* themed_frame(QWidget* parent, const char* style)
-{
-    auto* frame = new QFrame(parent);
-    set_named_style(frame, style);
-    return frame;
-}
-
-QLabel* themed_label(QWidget* parent, const QString& text, const char* style)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    set_named_style(label, style);
-    return label;
-}
-
 // The program icon shrunk into the title bar's square with Lanczos, never enlarged; a missing
 // or unreadable icon gives a null pixmap and the title stands alone.
 QPixmap title_icon()

@@ -83,9 +83,7 @@ QStringList texts(const auto& values)
 
 QLabel* heading(QWidget* parent, const QString& text, int points)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    set_named_style(label, "Card.TLabel");
+    QLabel* label = themed_label(parent, text, "Card.TLabel");
     set_own_font(label, points, true);
     return label;
 }
@@ -160,8 +158,7 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     row = _combo(grid, row, "SL face", &S::face_var, texts(SL_FACES));
     row = _combo(grid, row, "Script type", &S::script_type_var, texts(SCRIPT_TYPES));
 
-    auto* checks = new QFrame(panel);
-    set_named_style(checks, "Card.TFrame");
+    QFrame* checks = themed_frame(panel, "Card.TFrame");
     auto* check_row = new QHBoxLayout(checks);
     check_row->setContentsMargins(0, 0, 0, 0);
     check_row->setSpacing(0);

@@ -108,8 +108,7 @@ int save_gate(const QString& out, bool ready)
     bool saved = false;
     vantelle::Vantelle::set_startup_gate_driver([&](vantelle::StartupGate& gate) {
         if (ready) {
-            while (!gate.progress_done())
-                gate.tick();
+            gate.finish_loading();
             gate.terms_box()->setChecked(true);
         } else {
             gate.tick();
@@ -142,8 +141,7 @@ int main(int argc, char* argv[])
 
     // Pictures of the window skip the gate as a user who accepts at once would.
     vantelle::Vantelle::set_startup_gate_driver([](vantelle::StartupGate& gate) {
-        while (!gate.progress_done())
-            gate.tick();
+        gate.finish_loading();
         gate.terms_box()->setChecked(true);
         gate.launch();
     });

@@ -159,6 +159,12 @@ bool StartupGate::exec()
 
 void StartupGate::start_animation() { animation_timer_->start(FIRST_TICK_MS); }
 
+void StartupGate::finish_loading()
+{
+    while (!progress_done_)
+        tick();
+}
+
 void StartupGate::tick()
 {
     if (progress_done_)

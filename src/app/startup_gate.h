@@ -47,6 +47,8 @@ public:
     // each after it; below 100 the next step is armed, at 100 the gate is ready to launch.
     // Does nothing once ready.
     void tick();
+    // Runs the loading animation to its end at once, as tests and pictures of the gate want it.
+    void finish_loading();
     // Enables "Continue" exactly when the box is ticked and the animation has finished.
     void update_continue_state();
     // The command of "Continue": in the ready and accepted state it records the launch and

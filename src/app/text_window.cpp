@@ -18,13 +18,6 @@ constexpr int WINDOW_HEIGHT = 560;
 constexpr int TEXT_MARGIN = 12;
 constexpr int CLOSE_WIDTH = 95;
 
-QFrame* card_frame(QWidget* parent)
-{
-    auto* frame = new QFrame(parent);
-    set_named_style(frame, "Card.TFrame");
-    return frame;
-}
-
 } // namespace
 
 TextWindow::TextWindow(QWidget* parent, const QString& title, const QString& body)
@@ -38,15 +31,13 @@ TextWindow::TextWindow(QWidget* parent, const QString& title, const QString& bod
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* content = card_frame(this);
+    auto* content = themed_frame(this, "Card.TFrame");
     outer->addWidget(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(0);
 
-    heading_ = new QLabel(title, content);
-    heading_->setTextFormat(Qt::PlainText);
-    set_named_style(heading_, "Card.TLabel");
+    heading_ = themed_label(content, title, "Card.TLabel");
     set_own_font(heading_, 16, true);
     column->addWidget(heading_, 0, Qt::AlignLeft);
     column->addSpacing(8);
@@ -69,7 +60,7 @@ TextWindow::TextWindow(QWidget* parent, const QString& title, const QString& bod
     column->addWidget(text_box_, 1);
     column->addSpacing(10);
 
-    auto* bottom = card_frame(content);
+    auto* bottom = themed_frame(content, "Card.TFrame");
     auto* bar = new QHBoxLayout(bottom);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->addStretch(1);

@@ -1,6 +1,8 @@
 #include "app/theme.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -62,6 +64,21 @@ void build_theme(QApplication& app)
         app.setStyle(fusion);
     app.setFont(theme_font(9));
     app.setStyleSheet(STYLE_SHEET);
+}
+
+QFrame* themed_frame(QWidget* parent, const QString& style)
+{
+    auto* frame = new QFrame(parent);
+    set_named_style(frame, style);
+    return frame;
+}
+
+QLabel* themed_label(QWidget* parent, const QString& text, const QString& style)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    set_named_style(label, style);
+    return label;
 }
 
 void set_named_style(QWidget* widget, const QString& style)

@@ -4,6 +4,8 @@
 #include <QString>
 
 class QApplication;
+class QFrame;
+class QLabel;
 class QWidget;
 
 namespace vantelle {
@@ -25,5 +27,9 @@ QFont theme_font(int points, bool bold = false);
 
 // Gives a label a font of its own over the font of its named style (the panel's headings).
 void set_own_font(QWidget* widget, int points, bool bold);
+
+// A frame, and a plain-text label, in one of the named styles.
+QFrame* themed_frame(QWidget* parent, const QString& style);
+QLabel* themed_label(QWidget* parent, const QString& text, const QString& style);
 
 } // namespace vantelle

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/lenient_parse.h"
+#include "base/line_ends.h"
 #include "base/path_text.h"
 #include "base/setting_choices.h"
 #include "scripts/lsl_values.h"
@@ -15,23 +16,6 @@
 
 namespace vantelle {
 namespace {
-
-// Scripts are built with "\n" line feeds; the file gets the platform's line separator.
-std::string with_platform_line_ends(const std::string& text)
-{
-#ifdef _WIN32
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-#else
-    return text;
-#endif
-}
 
 // Creates or truncates `path` and writes `text` as it stands (UTF-8, no byte-order mark).
 void write_text_file(const std::filesystem::path& path, const std::string& text)

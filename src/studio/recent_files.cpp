@@ -1,6 +1,7 @@
 #include "studio/recent_files.h"
 
 #include "base/atomic_write.h"
+#include "base/line_ends.h"
 #include "base/path_text.h"
 #include "platform/home_folder.h"
 
@@ -15,12 +16,6 @@
 
 namespace vantelle {
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view LINE_SEPARATOR = "\r\n";
-#else
-constexpr std::string_view LINE_SEPARATOR = "\n";
-#endif
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
@@ -42,16 +37,9 @@ std::string recent_files_text(const std::vector<std::filesystem::path>& recent)
         list.push_back(path_to_utf8(recent[i]));
     // A name that is not valid UTF-8 (possible on Linux) cannot be written as JSON text: it
     // becomes U+FFFD, and the entry, naming no file, is dropped at the next start.
-    const std::string text = list.dump(2, ' ', true, nlohmann::json::error_handler_t::replace);
     // Every line break of the dump is one between lines: line breaks inside texts are escaped.
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n')
-            out += LINE_SEPARATOR;
-        else
-            out += c;
-    }
-    return out;
+    return with_platform_line_ends(
+        list.dump(2, ' ', true, nlohmann::json::error_handler_t::replace));
 }
 
 } // namespace

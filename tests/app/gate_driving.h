@@ -9,17 +9,10 @@
 
 namespace vantelle {
 
-// Runs the loading animation to its end at once.
-inline void finish_loading(StartupGate& gate)
-{
-    while (!gate.progress_done())
-        gate.tick();
-}
-
 // Answers the gate as a user who waits, ticks the box and presses "Continue".
 inline void accept_startup_gate(StartupGate& gate)
 {
-    finish_loading(gate);
+    gate.finish_loading();
     gate.terms_box()->setChecked(true);
     QTest::mouseClick(gate.continue_button(), Qt::LeftButton, {}, QPoint(10, 10));
 }

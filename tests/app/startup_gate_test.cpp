@@ -333,7 +333,7 @@ TEST(StartupGate, ReadyGateWaitsForTheBox)
 {
     Host host;
     StartupGate& gate = host.gate;
-    finish_loading(gate);
+    gate.finish_loading();
     EXPECT_TRUE(gate.progress_done());
     EXPECT_FALSE(continue_enabled(gate));
     press_continue(gate);
@@ -351,7 +351,7 @@ TEST(StartupGate, AnimationStartsAfter150MsThenStepsEvery18Ms)
         EXPECT_EQ(gate.pending_tick_ms(), 150);
         gate.tick();
         EXPECT_EQ(gate.pending_tick_ms(), 18);
-        finish_loading(gate);
+        gate.finish_loading();
         EXPECT_EQ(gate.pending_tick_ms(), std::nullopt);
     }
     {
@@ -434,7 +434,7 @@ TEST(StartupGateInWindow, ClosingItAnyOtherWayBuildsAndWritesNothing)
          }},
         {"ready and accepted",
          [](StartupGate& gate) {
-             finish_loading(gate);
+             gate.finish_loading();
              gate.terms_box()->setChecked(true);
              EXPECT_TRUE(continue_enabled(gate));
              gate.close();

@@ -2,7 +2,6 @@
 #include "app/qt_helpers.h"
 #include "export/batch.h"
 #include "export/export.h"
-#include "scripts/upload_names.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -48,8 +47,8 @@ void Vantelle::export_assets()
         return;
     }
     QString text = "Export complete.";
-    if (const std::string notice = upload_rename_notice(written); !notice.empty())
-        text += "\n" + qt_text(notice);
+    if (const std::string notes = export_notes(written); !notes.empty())
+        text += "\n" + qt_text(notes);
     show_message(MessageKind::Information, text);
 }
 

@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
 #include "export/export.h"
-#include "scripts/upload_names.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -36,8 +35,8 @@ void Vantelle::export_assets()
         return;
     }
     QString text = "Export complete.";
-    if (const std::string notice = upload_rename_notice(written); !notice.empty())
-        text += "\n" + qt_text(notice);
+    if (const std::string notes = export_notes(written); !notes.empty())
+        text += "\n" + qt_text(notes);
     show_message(MessageKind::Information, text);
 }
 

@@ -949,6 +949,28 @@ TEST(MainWindow, ExportTellsWhichTextureNamesSecondLifeWillChange)
         << text.toStdString();
 }
 
+#if defined(__linux__)
+// Only Linux file names may hold bytes that are not UTF-8.
+TEST(MainWindow, ExportTellsThatANameIsNotValidText)
+{
+    ScriptedWindow window;
+    TempFolder folder;
+    const std::filesystem::path source = folder.path() / path_from_utf8("\xF6rbit.gif");
+    std::filesystem::copy_file(SAMPLE_GIF, source);
+    window.load_source(source);
+    settle(window);
+    window.folder_answer = QString::fromStdString((folder.path() / "out").string());
+    window.export_assets();
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
+    const QString text = window.messages[0].second;
+    EXPECT_TRUE(text.startsWith("Export complete.\nThe file name is not valid UTF-8 text."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\n  ?rbit_sl_atlas_")) << text.toStdString();
+}
+#endif
+
 TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
 {
     ScriptedWindow window;

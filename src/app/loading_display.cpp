@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QWidget>
 
@@ -15,7 +16,7 @@ LoadingDisplay::LoadingDisplay(QWidget& window, QProgressBar& bar, QLabel& label
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // Whatever a closed file dialog left unpainted goes now, not after the load.
-    window_.repaint();
+    show_label_text();
     since_shown_.start();
 }
 
@@ -38,6 +39,15 @@ void LoadingDisplay::show(int decoded, int expected)
         expected > 0
             ? QString("Loading %1: frame %2 of about %3").arg(name_).arg(decoded).arg(expected)
             : QString("Loading %1: frame %2").arg(name_).arg(decoded));
+    show_label_text();
+}
+
+void LoadingDisplay::show_label_text()
+{
+    // No events run during the load, so the label's new width is laid out here, or the
+    // longer text would be cut at the old one.
+    if (QWidget* parent = label_.parentWidget(); parent && parent->layout())
+        parent->layout()->activate();
     window_.repaint();
 }
 

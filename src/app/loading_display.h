@@ -24,6 +24,8 @@ public:
     void show(int decoded, int expected);
 
 private:
+    void show_label_text();
+
     QWidget& window_;
     QProgressBar& bar_;
     QLabel& label_;

@@ -41,8 +41,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTELLE_PACKAGE_MAINTAINER}")
 # dpkg-shlibdeps (dpkg-dev) turns the libraries the programs link into Debian's package names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Without it a Wayland session runs the window through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 # CPack puts the summary first and indents these lines as the control file wants; an empty
 # line becomes the paragraph break " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace vantelle {
 namespace {
@@ -157,6 +160,37 @@ TEST(LoadAnySource, ReportsEveryDecodedFrameWithTheExpectedCountWhereKnown)
     EXPECT_EQ(reports.front().decoded, 1);
     EXPECT_EQ(reports.back().decoded, 500);
     EXPECT_EQ(reports.back().expected, 500);
+}
+
+} // namespace
+} // namespace vantelle
+
+namespace vantelle {
+namespace {
+
+// An allocation failing anywhere inside a decoder (here at the first frame's report) reaches the
+// user as a sentence naming the source, never as the exception's bare name.
+TEST(LoadAnySource, AnAllocationFailureBecomesASentence)
+{
+    const std::filesystem::path sources[] = {sample_gif(), testing_support::test_data_dir() /
+                                                               "video" / "colours_25fps.mp4"};
+    for (const std::filesystem::path& source : sources) {
+        if (!is_gif_path(source) && !video_decoding_available())
+            continue;
+        SCOPED_TRACE(source.filename().string());
+        const std::function<void()> failures[] = {[] { throw std::bad_alloc(); },
+                                                  [] { throw std::length_error("vector"); }};
+        for (const auto& fail : failures) {
+            Studio studio;
+            try {
+                load_any_source(studio, source, [&](int, int) { fail(); });
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Not enough memory to load " + source.filename().string() + ".");
+            }
+        }
+    }
 }
 
 } // namespace

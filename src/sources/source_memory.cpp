@@ -118,12 +118,12 @@ void check_source_memory(const std::filesystem::path& path, const MemoryNeed& ne
     if (need.bytes <= available)
         return;
     const std::string frames =
-        need.frames == 1 ? "its frame" : "its " + std::to_string(need.frames) + " frames";
+        need.frames == 1 ? "its frame of " : "its " + std::to_string(need.frames) + " frames of ";
     throw Error("Not enough memory to load " + path_to_utf8(path.filename()) + ": " + frames +
-                " of " + std::to_string(need.frame_size.width) + " x " +
-                std::to_string(need.frame_size.height) + " pixels need about " +
-                memory_text(need.bytes) + ", but only " + memory_text(available) +
-                " is available.");
+                std::to_string(need.frame_size.width) + " x " +
+                std::to_string(need.frame_size.height) + " pixels " +
+                (need.frames == 1 ? "needs" : "need") + " about " + memory_text(need.bytes) +
+                ", but only " + memory_text(available) + " is available.");
 }
 
 } // namespace vantelle

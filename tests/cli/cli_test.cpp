@@ -121,6 +121,21 @@ TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
     EXPECT_EQ(export_failure.err, "Export failed:\nFPS must be a finite number.\n");
 }
 
+// A folder is no source whatever its name ends with; before, its size read as 2^63 - 1 and the
+// load ran out of memory.
+TEST(CliErrors, SayAnInputIsAFolder)
+{
+    TempFolder temp;
+    for (const char* name : {"x.gif", "x.mp4"}) {
+        std::filesystem::create_directory(temp.path() / name);
+        const CliRun run = run_cli(temp, "convert \"" + (temp.path() / name).string() + "\" -o \"" +
+                                             (temp.path() / "o").string() + "\"");
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_EQ(run.err, std::string("Could not load file:\n") + name +
+                               " is a folder, not a GIF or video file.\n");
+    }
+}
+
 TEST(CliBatch, ReportsFailuresAndExitsWithOne)
 {
     TempFolder temp;

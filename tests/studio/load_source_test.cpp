@@ -93,6 +93,26 @@ TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
     EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));
 }
 
+TEST(LoadAnySource, WhatIsNoFileFailsBeforeTheOldSourceIsDropped)
+{
+    TempFolder temp;
+    Studio studio;
+    load_any_source(studio, sample_gif());
+    for (const char* name : {"x.gif", "x.mp4"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::create_directory(temp.path() / name);
+        try {
+            load_any_source(studio, temp.path() / name);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(name) + " is a folder, not a GIF or video file.");
+        }
+        EXPECT_EQ(studio.frames.size(), 12u);
+        EXPECT_EQ(studio.source_path, sample_gif());
+    }
+}
+
 TEST(AfterLoadSource, FailsWithoutFrames)
 {
     Studio studio;

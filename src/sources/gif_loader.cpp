@@ -474,6 +474,7 @@ void decode_gif(const std::filesystem::path& path, FrameList& frames,
                 const DecodeProgress& progress)
 {
     require_regular_source(path);
+    check_source_memory(path, whole_file_memory_need(path));
     GifDecoder(path, frames, progress).run();
 }
 

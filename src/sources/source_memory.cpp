@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace vantelle {
 namespace {
@@ -107,6 +108,13 @@ MemoryNeed gif_memory_need(std::span<const std::uint8_t> file)
     return frames_need(*screen, walker.count_images(), GIF_HELD_BYTES_PER_PIXEL);
 }
 
+MemoryNeed whole_file_memory_need(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return {0, {}, error ? 0.0 : static_cast<double>(size)};
+}
+
 MemoryNeed video_memory_need(Size shown, std::uint64_t frames)
 {
     return frames_need(shown, frames, VIDEO_HELD_BYTES_PER_PIXEL);
@@ -117,9 +125,14 @@ void check_source_memory(const std::filesystem::path& path, const MemoryNeed& ne
     const double available = static_cast<double>(frame_memory_budget());
     if (need.bytes <= available)
         return;
+    const std::string name = path_to_utf8(path.filename());
+    if (need.frames == 0)
+        throw Error("Not enough memory to load " + name + ": reading the file needs about " +
+                    memory_text(need.bytes) + ", but only " + memory_text(available) +
+                    " is available.");
     const std::string frames =
         need.frames == 1 ? "its frame of " : "its " + std::to_string(need.frames) + " frames of ";
-    throw Error("Not enough memory to load " + path_to_utf8(path.filename()) + ": " + frames +
+    throw Error("Not enough memory to load " + name + ": " + frames +
                 std::to_string(need.frame_size.width) + " x " +
                 std::to_string(need.frame_size.height) + " pixels " +
                 (need.frames == 1 ? "needs" : "need") + " about " + memory_text(need.bytes) +

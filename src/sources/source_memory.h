@@ -8,7 +8,8 @@
 
 namespace vantelle {
 
-// The decoded frames a source will hold, as its header declares them, and the bytes they take.
+// The decoded frames a source will hold, as its header declares them, and the bytes they take;
+// no frames when only the file itself is counted.
 struct MemoryNeed {
     std::uint64_t frames = 0;
     Size frame_size;
@@ -20,6 +21,10 @@ struct MemoryNeed {
 // without decoding any pixels; the count stops where the structure breaks, which the decoder
 // then reports. Bytes that are not a GIF need nothing.
 MemoryNeed gif_memory_need(std::span<const std::uint8_t> file);
+
+// A source read whole before decoding (a GIF) first needs room for the file itself: the size of
+// the file at `path`, counted as no frames.
+MemoryNeed whole_file_memory_need(const std::filesystem::path& path);
 
 // A video holds `frames` pictures of `shown` size (after any turn it is shown with).
 MemoryNeed video_memory_need(Size shown, std::uint64_t frames);

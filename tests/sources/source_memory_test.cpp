@@ -150,6 +150,28 @@ TEST(CheckSourceMemory, RefusesASourceTooLargeBeforeDecodingAnyFrame)
     EXPECT_EQ(frames.size(), 100u);
 }
 
+// A GIF is read whole before its images are counted, so a file larger than the memory left is
+// refused before it is read.
+TEST(CheckSourceMemory, RefusesAGifFileTooLargeToRead)
+{
+    BudgetGuard guard;
+    TempFolder folder;
+    const fs::path gif = folder.path() / "long.gif";
+    const std::string bytes = make_gif(tiny_images(1, 100)); // 100 frames of 4 bytes each
+    testing_support::write_bytes(gif, bytes);
+    set_frame_memory_budget(1000);
+    FrameList frames;
+    const std::string message = failure_of_gif(gif, frames);
+    EXPECT_EQ(
+        message.rfind("Not enough memory to load long.gif: reading the file needs about 1.", 0), 0u)
+        << message;
+    EXPECT_TRUE(message.ends_with(" KiB, but only 1000 bytes is available.")) << message;
+    EXPECT_TRUE(frames.empty());
+    set_frame_memory_budget(bytes.size());
+    EXPECT_EQ(failure_of_gif(gif, frames), "no error");
+    EXPECT_EQ(frames.size(), 100u);
+}
+
 TEST(CheckSourceMemory, CountsTheVideoFramesTheLoadWouldKeep)
 {
     if (!video_decoding_available())

@@ -82,6 +82,13 @@ TEST(RequireRegularSource, RefusesWhatIsNotAFileWhateverItsNameSays)
          "deleted)."},
     };
 #if !defined(_WIN32)
+    // The causes as POSIX systems name them.
+    testing_support::write_bytes(folder.path() / "plain.gif", "GIF89a");
+    table.push_back({"path through a file", folder.path() / "plain.gif" / "x.gif", Loader::gif,
+                     "Could not open x.gif: a part of its path is a file, not a folder."});
+    table.push_back({"name too long", folder.path() / (std::string(300, 'a') + ".gif"), Loader::gif,
+                     "Could not open " + std::string(300, 'a') +
+                         ".gif: its name is too long for the file system."});
     for (const char* name : {"pipe.gif", "pipe.mp4"}) {
         const fs::path pipe = folder.path() / name;
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << "mkfifo " << pipe;

@@ -6,7 +6,6 @@
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
 #include "sources/gif_loader.h"
-#include "sources/source_file.h"
 #include "sources/video_loader.h"
 
 #include <algorithm>
@@ -54,7 +53,6 @@ void decode_naming_memory(const std::filesystem::path& path, Decode&& decode)
 
 void load_gif(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
 {
-    require_regular_source(path);
     studio.preview_running = false;
     studio.source_path = path;
     drop_source_frames(studio);
@@ -64,7 +62,6 @@ void load_gif(Studio& studio, const std::filesystem::path& path, const DecodePro
 
 void load_video(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
 {
-    require_regular_source(path);
     if (!video_decoding_available())
         throw Error("Video import module was not bundled correctly. Rebuild with "
                     "build_windows_exe.bat from the v7 package.");

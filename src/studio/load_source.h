@@ -20,13 +20,12 @@ bool is_gif_path(const std::filesystem::path& path);
 
 // Stops playback, drops the current source with what was remembered of it, decodes the GIF into
 // studio.frames, then finishes the load. Throws Error on failure; the frames decoded before it
-// stay. A path that names no regular file (a folder, a pipe, a device, nothing) fails before
-// anything changes.
+// stay.
 void load_gif(Studio& studio, const std::filesystem::path& path,
               const DecodeProgress& progress = {});
 
-// The same for a video, sampled at the rate of video_sample_fps_var. The checks that the path
-// names a regular file and that the video decoder is available fail before anything changes.
+// The same for a video, sampled at the rate of video_sample_fps_var. The checks that the video
+// decoder is available fail before anything changes.
 void load_video(Studio& studio, const std::filesystem::path& path,
                 const DecodeProgress& progress = {});
 

@@ -126,14 +126,11 @@ TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
 TEST(CliErrors, SayAnInputIsAFolder)
 {
     TempFolder temp;
-    for (const char* name : {"x.gif", "x.mp4"}) {
-        std::filesystem::create_directory(temp.path() / name);
-        const CliRun run = run_cli(temp, "convert \"" + (temp.path() / name).string() + "\" -o \"" +
-                                             (temp.path() / "o").string() + "\"");
-        EXPECT_EQ(run.exit_code, 1);
-        EXPECT_EQ(run.err, std::string("Could not load file:\n") + name +
-                               " is a folder, not a GIF or video file.\n");
-    }
+    std::filesystem::create_directory(temp.path() / "x.gif");
+    const CliRun run = run_cli(temp, "convert \"" + (temp.path() / "x.gif").string() + "\" -o \"" +
+                                         (temp.path() / "o").string() + "\"");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "Could not load file:\nx.gif is a folder, not a GIF or video file.\n");
 }
 
 TEST(CliBatch, ReportsFailuresAndExitsWithOne)

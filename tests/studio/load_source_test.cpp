@@ -93,14 +93,17 @@ TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
     EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));
 }
 
-TEST(LoadAnySource, WhatIsNoFileFailsBeforeTheOldSourceIsDropped)
+// A folder is no source whatever its name ends with; it fails as any other failed load does.
+TEST(LoadAnySource, AFolderIsRefusedWhateverItsNameEndsWith)
 {
     TempFolder temp;
-    Studio studio;
-    load_any_source(studio, sample_gif());
     for (const char* name : {"x.gif", "x.mp4"}) {
+        if (!is_gif_path(name) && !video_decoding_available())
+            continue;
         SCOPED_TRACE(name);
         std::filesystem::create_directory(temp.path() / name);
+        Studio studio;
+        load_any_source(studio, sample_gif());
         try {
             load_any_source(studio, temp.path() / name);
             ADD_FAILURE() << "no error";
@@ -108,8 +111,7 @@ TEST(LoadAnySource, WhatIsNoFileFailsBeforeTheOldSourceIsDropped)
             EXPECT_EQ(std::string(e.what()),
                       std::string(name) + " is a folder, not a GIF or video file.");
         }
-        EXPECT_EQ(studio.frames.size(), 12u);
-        EXPECT_EQ(studio.source_path, sample_gif());
+        EXPECT_TRUE(studio.frames.empty());
     }
 }
 

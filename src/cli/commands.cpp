@@ -6,7 +6,6 @@
 #include "export/export.h"
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
-#include "scripts/upload_names.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
@@ -16,7 +15,6 @@
 #include <exception>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 namespace vantelle {
 namespace {
@@ -162,8 +160,8 @@ int run_convert(const std::filesystem::path& input, const std::filesystem::path&
         for (const std::string& name : written)
             std::cout << name << "\n";
     // A warning, not a failure: every file is written. --quiet silences only the list.
-    if (const std::string notice = upload_rename_notice(written); !notice.empty())
-        std::cerr << notice << "\n";
+    if (const std::string notes = export_notes(written); !notes.empty())
+        std::cerr << notes << "\n";
     return 0;
 }
 
@@ -192,11 +190,7 @@ int run_extract(const std::filesystem::path& input, const std::filesystem::path&
     if (const int failure = load_with_flags(input, SettingFlags{}, studio))
         return failure;
     try {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error)
-            throw std::runtime_error("Could not create the folder " + path_to_utf8(folder) + ": " +
-                                     error.message());
+        create_output_folder(folder);
         for (std::size_t i = 0; i < studio.frames.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%04zu.png", i);

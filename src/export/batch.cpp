@@ -15,12 +15,14 @@ std::vector<std::string> batch_process(Studio& studio,
 {
     std::vector<std::string> failures;
     for (std::size_t i = 0; i < gifs.size(); ++i) {
+        if (hooks.should_stop && hooks.should_stop())
+            break;
         const std::filesystem::path& gif = gifs[i];
         if (hooks.on_file)
             hooks.on_file(i, gifs.size());
         try {
             // Every file is read as a GIF, whatever its extension.
-            load_gif(studio, gif);
+            load_gif(studio, gif, hooks.on_decode);
             if (hooks.on_loaded)
                 hooks.on_loaded();
             export_to(studio, folder, export_stem(gif), hooks.on_progress);

@@ -9,7 +9,7 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
-    dpkg-dev file desktop-file-utils strace
+    dpkg-dev file desktop-file-utils strace time
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "base/failure_text.h"
 #include "export/export.h"
 
 #include <QCoreApplication>
@@ -31,7 +32,9 @@ void Vantelle::export_assets()
         written = export_to(studio_, path_from_qt(folder), export_stem(*studio_.source_path),
                             [this](int done, int total) { show_progress(done, total); });
     } catch (const std::exception& e) {
-        show_message(MessageKind::Critical, "Export failed:\n" + QString::fromUtf8(e.what()));
+        show_message(MessageKind::Critical,
+                     "Export failed:\n" +
+                         qt_text(failure_text(e, "export the atlases and scripts")));
         return;
     }
     QString text = "Export complete.";

@@ -1,6 +1,8 @@
 #include "app/loading_display.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "base/failure_text.h"
+#include "base/path_text.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
@@ -37,7 +39,9 @@ void Vantelle::load_source(const std::filesystem::path& path)
         // source until a load succeeds. Playback stopped when decoding began.
         if (!studio_.preview_running)
             stop_preview();
-        show_message(MessageKind::Critical, "Could not load file:\n" + QString::fromUtf8(e.what()));
+        show_message(MessageKind::Critical,
+                     "Could not load file:\n" +
+                         qt_text(failure_text(e, "load " + path_to_utf8(path.filename()))));
         return;
     }
     add_recent_file(path);

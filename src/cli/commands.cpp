@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include "base/failure_text.h"
+#include "base/path_text.h"
 #include "export/batch.h"
 #include "export/export.h"
 #include "imaging/png_io.h"
@@ -36,7 +38,8 @@ int load_with_flags(const std::filesystem::path& input, const SettingFlags& flag
     try {
         load_any_source(studio, input);
     } catch (const std::exception& e) {
-        std::cerr << "Could not load file:\n" << e.what() << "\n";
+        std::cerr << "Could not load file:\n"
+                  << failure_text(e, "load " + path_to_utf8(input.filename())) << "\n";
         return 1;
     }
     return apply_flags_or_report(flags, studio);
@@ -149,7 +152,8 @@ int run_convert(const std::filesystem::path& input, const std::filesystem::path&
         written = export_to(studio, folder, export_stem(input),
                             [&](int done, int total) { bar.show("Atlases", done, total); });
     } catch (const std::exception& e) {
-        std::cerr << "Export failed:\n" << e.what() << "\n";
+        std::cerr << "Export failed:\n"
+                  << failure_text(e, "export the atlases and scripts") << "\n";
         return 1;
     }
     if (!quiet)
@@ -194,7 +198,7 @@ int run_extract(const std::filesystem::path& input, const std::filesystem::path&
             std::cout << studio.frames[i]->duration_ms << "\n";
         }
     } catch (const std::exception& e) {
-        std::cerr << "Export failed:\n" << e.what() << "\n";
+        std::cerr << "Export failed:\n" << failure_text(e, "write the frames") << "\n";
         return 1;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "export/batch.h"
 
+#include "base/failure_text.h"
 #include "base/path_text.h"
 #include "export/export.h"
 #include "studio/load_source.h"
@@ -26,7 +27,8 @@ std::vector<std::string> batch_process(Studio& studio,
                 hooks.on_loaded();
             export_to(studio, folder, export_stem(gif), hooks.on_progress);
         } catch (const std::exception& e) {
-            failures.push_back(path_to_utf8(gif.filename()) + ": " + e.what());
+            failures.push_back(path_to_utf8(gif.filename()) + ": " +
+                               failure_text(e, "export " + path_to_utf8(gif.filename())));
         }
     }
     return failures;

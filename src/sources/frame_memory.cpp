@@ -46,4 +46,16 @@ void check_frame_memory(const std::filesystem::path& path, Size size, std::size_
                 std::to_string(frame_memory_budget() >> 20) + " MiB this machine can spare.");
 }
 
+void check_held_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held,
+                             std::size_t bytes_held, std::size_t next_bytes)
+{
+    const std::size_t budget = frame_memory_budget();
+    if (bytes_held <= budget && next_bytes <= budget - bytes_held)
+        return;
+    throw Error("Not enough memory to hold the decoded frames of " + path_to_utf8(path.filename()) +
+                ": frame " + std::to_string(frames_held + 1) + " of " + std::to_string(size.width) +
+                " x " + std::to_string(size.height) + " pixels would exceed the " +
+                std::to_string(budget >> 20) + " MiB this machine can spare.");
+}
+
 } // namespace vantelle

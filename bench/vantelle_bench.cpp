@@ -5,10 +5,12 @@
 #include "imaging/png_io.h"
 #include "preview/preview_fit.h"
 #include "sources/gif_loader.h"
+#include "sources/video_loader.h"
 #include "studio/studio_operations.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -93,6 +95,35 @@ void BM_PreviewStep(benchmark::State& state)
     }
 }
 
+// What the preview pays to read a frame of a real 1080p video, held in its decoder planes: the
+// conversion to RGBA (every read misses the cache, which holds fewer frames than are cycled
+// through), then the fitting and scaling of BM_PreviewStep. Uses the 1080p clip bench/compare
+// makes, or the video named by VANTELLE_BENCH_CLIP.
+void BM_VideoFrameAccess(benchmark::State& state)
+{
+    const char* named = std::getenv("VANTELLE_BENCH_CLIP");
+    const std::filesystem::path clip = named ? std::filesystem::path(named)
+                                             : std::filesystem::temp_directory_path() /
+                                                   "vantelle-bench-inputs" / "clip_1080p_60s.mp4";
+    if (!std::filesystem::exists(clip)) {
+        state.SkipWithError("no clip: run bench/compare once or set VANTELLE_BENCH_CLIP");
+        return;
+    }
+    FrameList frames;
+    decode_video(clip, 10.0, 100, 40, frames);
+    std::size_t next = 0;
+    const bool scale = state.range(0) != 0;
+    for (auto _ : state) {
+        const RgbaPixels frame = frames[next++ % frames.size()]->image.pixels();
+        if (scale) {
+            const ImageDrawInfo fit = fit_preview(frame->size(), {380, 382});
+            benchmark::DoNotOptimize(
+                resize(*frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos));
+        }
+        benchmark::DoNotOptimize(frame.get());
+    }
+}
+
 // Mode bits: 1 sprites on transparency (else opaque frames), 2 duplicate removal on, 4 the crop
 // box moves before every refresh, as during a crop drag, so nothing is remembered from the last.
 void BM_EstimateRefresh(benchmark::State& state)
@@ -122,6 +153,12 @@ BENCHMARK(BM_BuildAtlas)
     ->Iterations(2)
     ->UseRealTime();
 BENCHMARK(BM_PreviewStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VideoFrameAccess)
+    ->ArgName("scaled")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EstimateRefresh)
     ->ArgName("mode")

@@ -104,8 +104,8 @@ BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSetting
         const int row = static_cast<int>(i / static_cast<std::size_t>(layout.cols));
         const int x = cell_offset(col, size.width, layout.cols, layout.cell_w);
         const int y = cell_offset(row, size.height, layout.rows, layout.cell_h);
-        const Image cell =
-            prepare_frame(chunk[i]->image, layout.cell_w, layout.cell_h, crop_box, motion);
+        const Image cell = prepare_frame(*chunk[i]->image.pixels(), layout.cell_w, layout.cell_h,
+                                         crop_box, motion);
         composite_over(atlas.image, cell, x, y);
     });
     return atlas;

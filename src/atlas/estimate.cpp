@@ -52,7 +52,7 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
         const AtlasLayout layout = calculate_layout(count, trimmed, read);
         const std::vector<FrameList> chunks = make_chunks(selected, settings);
         const Size atlas = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read);
-        const Image& first = frames.front()->image;
+        const FrameImage& first = frames.front()->image;
         const CropBox crop = crop_box.value_or(CropBox{0, 0, first.width(), first.height()});
 
         const long long unused = static_cast<long long>(layout.cols) * layout.rows - count;
@@ -88,7 +88,7 @@ std::string info_label_text(const FrameList& frames, int preview_index)
     if (frames.empty())
         return EMPTY_INFO_TEXT;
     const std::string n = std::to_string(frames.size());
-    const Image& first = frames.front()->image;
+    const FrameImage& first = frames.front()->image;
     return "Frames: " + n + "   Current frame: " + std::to_string(preview_index + 1) + " / " + n +
            "   Size: " + std::to_string(first.width()) + " x " + std::to_string(first.height());
 }

@@ -65,16 +65,17 @@ std::vector<std::optional<Box>> visible_bounds(const FrameList& selected,
 {
     std::vector<std::optional<Box>> bounds(selected.size());
     parallel_for(selected.size(), [&](std::size_t i) {
-        const Image& image = selected[i]->image;
-        const Box region = crop_region(image, crop_box);
+        const FrameImage& image = selected[i]->image;
+        const Box region = crop_region(image.size(), crop_box);
         if (!remembered) {
-            bounds[i] = alpha_bounds(image, region);
+            bounds[i] = visible_bounds_in(image, region);
             return;
         }
         const auto measure = [&]() -> std::optional<Box> {
-            const std::optional<Box> whole =
-                remembered->frame_bounds.get(selected[i], Box{0, 0, image.width(), image.height()},
-                                             [&] { return alpha_bounds(image); });
+            const std::optional<Box> whole = remembered->frame_bounds.get(
+                selected[i], Box{0, 0, image.width(), image.height()}, [&] {
+                    return visible_bounds_in(image, Box{0, 0, image.width(), image.height()});
+                });
             if (!whole)
                 return std::nullopt;
             const Box overlap{std::max(region.left, whole->left), std::max(region.top, whole->top),
@@ -82,7 +83,7 @@ std::vector<std::optional<Box>> visible_bounds(const FrameList& selected,
                               std::min(region.bottom, whole->bottom)};
             if (overlap.width() <= 0 || overlap.height() <= 0)
                 return std::nullopt;
-            const std::optional<Box> inside = alpha_bounds(image, overlap);
+            const std::optional<Box> inside = visible_bounds_in(image, overlap);
             if (!inside)
                 return std::nullopt;
             const int dx = overlap.left - region.left, dy = overlap.top - region.top;
@@ -101,7 +102,7 @@ Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>
     const std::vector<std::optional<Box>> bounds = visible_bounds(selected, crop_box, remembered);
     std::vector<Size> visible(selected.size());
     for (std::size_t i = 0; i < selected.size(); ++i) {
-        const Box region = crop_region(selected[i]->image, crop_box);
+        const Box region = crop_region(selected[i]->image.size(), crop_box);
         visible[i] = bounds[i] ? Size{bounds[i]->width(), bounds[i]->height()}
                                : Size{std::max(region.width(), 0), std::max(region.height(), 0)};
     }
@@ -116,7 +117,7 @@ Size trimmed_source_size(const FrameList& selected, const std::optional<CropBox>
 Box motion_box(const FrameList& selected, const std::optional<CropBox>& crop_box,
                FrameResults* remembered)
 {
-    const Box region = crop_region(selected.front()->image, crop_box);
+    const Box region = crop_region(selected.front()->image.size(), crop_box);
     std::optional<Box> united;
     for (const std::optional<Box>& b : visible_bounds(selected, crop_box, remembered)) {
         if (!b)

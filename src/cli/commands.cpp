@@ -194,7 +194,7 @@ int run_extract(const std::filesystem::path& input, const std::filesystem::path&
         for (std::size_t i = 0; i < studio.frames.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%04zu.png", i);
-            write_png(studio.frames[i]->image, folder / name);
+            write_png(*studio.frames[i]->image.pixels(), folder / name);
             std::cout << studio.frames[i]->duration_ms << "\n";
         }
     } catch (const std::exception& e) {

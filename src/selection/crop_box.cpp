@@ -8,7 +8,12 @@ namespace vantelle {
 
 Box crop_region(const Image& image, const std::optional<CropBox>& crop_box)
 {
-    return crop_box ? *crop_box : Box{0, 0, image.width(), image.height()};
+    return crop_region(image.size(), crop_box);
+}
+
+Box crop_region(Size frame, const std::optional<CropBox>& crop_box)
+{
+    return crop_box ? *crop_box : Box{0, 0, frame.width, frame.height};
 }
 
 Image apply_crop(const Image& image, const std::optional<CropBox>& crop_box)

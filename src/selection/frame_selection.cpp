@@ -23,8 +23,8 @@ int ceil_div(int a, int b) { return -floor_div(-a, b); }
 // The frame reduced by `factor`, remembered per source when there is somewhere to keep it.
 Image reduced_frame(const FramePtr& frame, int factor, FrameResults* remembered)
 {
-    const Image& image = frame->image;
-    const auto make = [&] { return reduce(image, factor); };
+    const FrameImage& image = frame->image;
+    const auto make = [&] { return reduce(*image.pixels(), factor); };
     if (!remembered)
         return make();
     const Box reduced_size{0, 0, ceil_div(image.width(), factor), ceil_div(image.height(), factor)};
@@ -36,13 +36,13 @@ Image reduced_frame(const FramePtr& frame, int factor, FrameResults* remembered)
 Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box,
                 FrameResults* remembered)
 {
-    const Box region = crop_region(frame->image, crop_box);
+    const Box region = crop_region(frame->image.size(), crop_box);
     const int factor =
         std::max(1, std::min(region.width(), region.height()) / THUMBNAIL_SOURCE_SIDE);
     const auto make = [&] {
         // Kept premultiplied, so the many comparisons read them as they are.
         if (factor == 1)
-            return premultiply(resize(apply_crop(frame->image, crop_box), THUMBNAIL_SIDE,
+            return premultiply(resize(apply_crop(*frame->image.pixels(), crop_box), THUMBNAIL_SIDE,
                                       THUMBNAIL_SIDE, ResampleFilter::Bilinear));
         const Box reduced_region{floor_div(region.left, factor), floor_div(region.top, factor),
                                  ceil_div(region.right, factor), ceil_div(region.bottom, factor)};

@@ -34,18 +34,41 @@ std::size_t frame_memory_budget()
 
 void set_frame_memory_budget(std::size_t bytes) { budget_override.store(bytes); }
 
-void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held)
+namespace {
+
+[[noreturn]] void refuse_frame(const std::filesystem::path& path, Size size,
+                               std::size_t frames_held, std::size_t budget)
 {
-    const std::size_t per_frame = rgba_byte_count(size.width, size.height);
-    const std::size_t budget = frame_memory_budget();
-    // The machine's own figure already leaves out the frames held.
-    const std::size_t counted = budget_override.load() != 0 ? frames_held : 0;
-    if (per_frame == 0 || counted < budget / per_frame)
-        return;
     throw Error("Not enough memory to hold the decoded frames of " + path_to_utf8(path.filename()) +
                 ": frame " + std::to_string(frames_held + 1) + " of " + std::to_string(size.width) +
                 " x " + std::to_string(size.height) + " pixels would exceed the " +
                 std::to_string(budget >> 20) + " MiB this machine can spare.");
+}
+
+// The machine's own figure is what is available now, so it already leaves out what is held;
+// a budget set in its place covers everything the source holds.
+bool budget_counts_what_is_held() { return budget_override.load() != 0; }
+
+} // namespace
+
+void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held)
+{
+    const std::size_t per_frame = rgba_byte_count(size.width, size.height);
+    const std::size_t budget = frame_memory_budget();
+    const std::size_t counted = budget_counts_what_is_held() ? frames_held : 0;
+    if (per_frame == 0 || counted < budget / per_frame)
+        return;
+    refuse_frame(path, size, frames_held, budget);
+}
+
+void check_held_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held,
+                             std::size_t bytes_held, std::size_t next_bytes)
+{
+    const std::size_t budget = frame_memory_budget();
+    const std::size_t counted = budget_counts_what_is_held() ? bytes_held : 0;
+    if (counted <= budget && next_bytes <= budget - counted)
+        return;
+    refuse_frame(path, size, frames_held, budget);
 }
 
 } // namespace vantelle

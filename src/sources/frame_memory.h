@@ -9,15 +9,21 @@ namespace vantelle {
 
 // Bytes one pixel of a held frame takes, by kind of source. The check made before decoding
 // (sources/source_memory.h) multiplies the frames and pixels a header declares by these, so they
-// must follow the frame store's representation.
+// must follow the frame store's representation: a video's 4:2:0 planes, a GIF's RGBA.
 inline constexpr double GIF_HELD_BYTES_PER_PIXEL = 4;
-inline constexpr double VIDEO_HELD_BYTES_PER_PIXEL = 4;
+inline constexpr double VIDEO_HELD_BYTES_PER_PIXEL = 1.5;
 
 // Throws Error when holding one more decoded frame of `size`, on top of the `frames_held` of the
 // same size already decoded from `path`, would take more memory than the machine can spare.
 // Decoders call it before they allocate a frame, so a huge source fails with a message instead of
 // having the process killed.
 void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held);
+
+// The same for frames held in compact forms of their own sizes: `next_bytes` more on top of the
+// `bytes_held` by the `frames_held` frames already decoded. Repeats that share a picture cost
+// nothing and need no check.
+void check_held_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held,
+                             std::size_t bytes_held, std::size_t next_bytes);
 
 // Bytes of decoded frames one source may take: the memory available right now unless set
 // otherwise (tests set a small budget to reach the limit cheaply); setting 0 goes back to the

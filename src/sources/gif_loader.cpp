@@ -5,6 +5,7 @@
 #include "base/path_text.h"
 #include "sources/frame_memory.h"
 #include "sources/gif_wide_lzw.h"
+#include "sources/indexed_picture.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 
@@ -415,8 +416,9 @@ private:
 
         check_frame_memory(path_, screen_, frames_.size());
         try {
-            frames_.push_back(
-                std::make_shared<const SourceFrame>(SourceFrame{canvas_, duration_ms, images_}));
+            const FrameImage* previous = frames_.empty() ? nullptr : &frames_.back()->image;
+            frames_.push_back(std::make_shared<const SourceFrame>(
+                SourceFrame{compact_frame_image(canvas_, previous), duration_ms, images_}));
         } catch (const std::bad_alloc&) {
             throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) + " of " +
                         name_);

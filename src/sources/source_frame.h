@@ -1,16 +1,16 @@
 #pragma once
 
-#include "imaging/image.h"
+#include "sources/frame_image.h"
 
 #include <memory>
 #include <vector>
 
 namespace vantelle {
 
-// One decoded frame of a source: a complete RGBA picture, how long it is shown and where it
-// stood in the decoded sequence.
+// One decoded frame of a source: a complete RGBA picture (held compactly where it can be, see
+// FrameImage), how long it is shown and where it stood in the decoded sequence.
 struct SourceFrame {
-    Image image;
+    FrameImage image;
     int duration_ms = 0;
     int original_index = 0;
 };

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -96,18 +97,21 @@ class PictureConverter {
 public:
     explicit PictureConverter(std::string file_name) : file_name_(std::move(file_name)) {}
 
-    // Converts straight into `image`, whose size is the output size.
-    void convert(const AVFrame* picture, Image& image)
+    const std::string& file_name() const { return file_name_; }
+
+    // Sets up the conversion of `picture` into an RGBA picture of `output`. Throws Error when
+    // its format cannot be converted.
+    void prepare(const AVFrame* picture, Size output)
     {
         const auto format = static_cast<AVPixelFormat>(picture->format);
         const auto key =
-            std::tuple(picture->width, picture->height, int(format), image.width(), image.height(),
+            std::tuple(picture->width, picture->height, int(format), output.width, output.height,
                        int(picture->colorspace), int(picture->color_range));
         if (!scaler_ || key != key_) {
             // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
             // tool scales with.
-            scaler_.reset(sws_getContext(picture->width, picture->height, format, image.width(),
-                                         image.height(), AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
+            scaler_.reset(sws_getContext(picture->width, picture->height, format, output.width,
+                                         output.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
                                          nullptr, nullptr));
             if (!scaler_) {
                 const char* name = av_get_pix_fmt_name(format);
@@ -117,6 +121,12 @@ public:
             set_colours(picture, format);
             key_ = key;
         }
+    }
+
+    // Converts straight into `image`, whose size is the output size.
+    void convert(const AVFrame* picture, Image& image)
+    {
+        prepare(picture, image.size());
         std::uint8_t* target[4] = {image.data(), nullptr, nullptr, nullptr};
         const int target_stride[4] = {image.width() * 4, 0, 0, 0};
         const int code = sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
@@ -231,6 +241,68 @@ void apply_orientation(const Image& stored, Orientation orientation, Image& show
             std::memcpy(target, source, pixel);
     }
 }
+
+// Bytes `picture` takes in its own planes, packed, or 0 when RGBA is no larger or the planes are
+// not plain YUV (RGB, palettes, hardware pictures): those are converted as they are decoded.
+std::size_t planar_bytes(const AVFrame* picture)
+{
+    const auto format = static_cast<AVPixelFormat>(picture->format);
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    const std::uint64_t not_yuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL |
+                                  AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM;
+    if (!descriptor || (descriptor->flags & not_yuv) != 0)
+        return 0;
+    const int bytes = av_image_get_buffer_size(format, picture->width, picture->height, 1);
+    if (bytes <= 0 || std::size_t(bytes) >= rgba_byte_count(picture->width, picture->height))
+        return 0;
+    return std::size_t(bytes);
+}
+
+// The converter of the calling thread, set up for pictures of `file_name`; each thread keeps
+// its own, as the frames of a chunk are converted side by side.
+PictureConverter& thread_converter(const std::string& file_name)
+{
+    thread_local std::unique_ptr<PictureConverter> converter;
+    if (!converter || converter->file_name() != file_name)
+        converter = std::make_unique<PictureConverter>(file_name);
+    return *converter;
+}
+
+// A decoded picture kept in the decoder's own planes (4:2:0 takes 1.5 bytes a pixel, RGBA 4)
+// and converted whenever its pixels are read, through the same conversion, at the same sizes,
+// as a conversion at load: the RGBA comes out the same, byte for byte.
+class VideoPicture final : public HeldPicture {
+public:
+    VideoPicture(PictureHandle picture, Orientation orientation, Size stored_size,
+                 std::string file_name, std::size_t bytes)
+        : picture_(std::move(picture)), orientation_(orientation), stored_size_(stored_size),
+          file_name_(std::move(file_name)), bytes_(bytes)
+    {
+    }
+
+    void write_rgba(Image& out) const override
+    {
+        PictureConverter& converter = thread_converter(file_name_);
+        if (orientation_.as_stored()) {
+            converter.convert(picture_.get(), out);
+            return;
+        }
+        thread_local Image unturned;
+        if (unturned.size() != stored_size_)
+            unturned = Image(stored_size_.width, stored_size_.height);
+        converter.convert(picture_.get(), unturned);
+        apply_orientation(unturned, orientation_, out);
+    }
+
+    std::size_t held_bytes() const override { return bytes_; }
+
+private:
+    PictureHandle picture_;
+    Orientation orientation_;
+    Size stored_size_;
+    std::string file_name_;
+    std::size_t bytes_;
+};
 
 // Decodes one video stream and samples it at a constant rate the way FFmpeg's fps filter does
 // with its defaults: output tick n shows the latest picture whose timestamp, rounded to the
@@ -423,22 +495,11 @@ private:
     // Appends the held picture for the current tick. False once enough frames exist.
     bool emit_held()
     {
-        check_frame_memory(path_, output_size_, frames_.size());
         auto frame = std::make_shared<SourceFrame>();
-        if (held_emitted_) {
-            frame->image = frames_.back()->image; // a repeat: the converted picture is the last one
-        } else {
-            frame->image = Image(output_size_.width, output_size_.height);
-            if (orientation_.as_stored()) {
-                converter_.convert(held_.get(), frame->image);
-            } else {
-                // Every picture converts at the first one's stored size, so one buffer serves.
-                if (unturned_.empty())
-                    unturned_ = Image(stored_size_.width, stored_size_.height);
-                converter_.convert(held_.get(), unturned_);
-                apply_orientation(unturned_, orientation_, frame->image);
-            }
-        }
+        if (held_emitted_)
+            frame->image = frames_.back()->image; // a repeat shares the last one's picture
+        else
+            frame->image = held_frame_image();
         frame->duration_ms = duration_ms_;
         frame->original_index = next_index_++;
         frames_.push_back(std::move(frame));
@@ -447,6 +508,40 @@ private:
         held_emitted_ = true;
         ++next_tick_;
         return !full();
+    }
+
+    // The held picture as a frame: kept in its planes where they are smaller than RGBA,
+    // converted now otherwise.
+    FrameImage held_frame_image()
+    {
+        const std::size_t planar = planar_bytes(held_.get());
+        const std::size_t bytes =
+            planar != 0 ? planar : rgba_byte_count(output_size_.width, output_size_.height);
+        check_held_frame_memory(path_, output_size_, frames_.size(), bytes_held_, bytes);
+        if (planar != 0) {
+            // Refuses a format that cannot be converted now rather than when first shown.
+            converter_.prepare(held_.get(), stored_size_);
+            PictureHandle kept(av_frame_clone(held_.get()));
+            if (!kept)
+                throw Error("Not enough memory to decode " + name_);
+            bytes_held_ += bytes;
+            return FrameImage(output_size_,
+                              std::make_shared<const VideoPicture>(std::move(kept), orientation_,
+                                                                   stored_size_, name_, planar),
+                              true);
+        }
+        Image image(output_size_.width, output_size_.height);
+        if (orientation_.as_stored()) {
+            converter_.convert(held_.get(), image);
+        } else {
+            // Every picture converts at the first one's stored size, so one buffer serves.
+            if (unturned_.empty())
+                unturned_ = Image(stored_size_.width, stored_size_.height);
+            converter_.convert(held_.get(), unturned_);
+            apply_orientation(unturned_, orientation_, image);
+        }
+        bytes_held_ += bytes;
+        return FrameImage::opaque_rgba(std::move(image));
     }
 
     bool full() const { return frames_.size() >= static_cast<std::size_t>(max_frames_); }
@@ -477,6 +572,7 @@ private:
     Size stored_size_;
     Size output_size_; // as shown, after the orientation
     Image unturned_;
+    std::size_t bytes_held_ = 0; // by the frames decoded so far
     bool holding_ = false;
     bool held_emitted_ = false;
 };

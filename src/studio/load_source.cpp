@@ -5,7 +5,9 @@
 #include "base/failure_text.h"
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
+#include "platform/freed_memory.h"
 #include "sources/gif_loader.h"
+#include "sources/rgba_cache.h"
 #include "sources/video_loader.h"
 
 #include <algorithm>
@@ -28,11 +30,20 @@ bool is_gif_path(const std::filesystem::path& path)
 
 namespace {
 
+// Gives the memory of frames that are gone back to the system, so that a large source leaves
+// nothing behind once a smaller one replaces it.
+void give_back_frame_memory()
+{
+    rgba_cache::release_spare_buffers();
+    return_freed_memory();
+}
+
 // What was remembered about the old frames goes with them.
 void drop_source_frames(Studio& studio)
 {
     studio.frames.clear();
     studio.frame_results = std::make_shared<FrameResults>();
+    give_back_frame_memory();
 }
 
 // An allocation that fails anywhere in a decoder (a frame, a copy, a library's buffer) ends the
@@ -91,7 +102,7 @@ void after_load_source(Studio& studio)
 {
     if (studio.frames.empty() || !studio.source_path)
         throw Error("No frames found.");
-    const Image& first = studio.frames.front()->image;
+    const FrameImage& first = studio.frames.front()->image;
     studio.crop_box = CropBox{0, 0, first.width(), first.height()};
     studio.settings.start_var = std::to_string(0); // a literal trips GCC 12 -Wrestrict
     studio.settings.end_var = std::to_string(studio.frames.size() - 1);

@@ -81,23 +81,25 @@ void encode(AVCodecContext* encoder, const AVFrame* picture, AVFormatContext* ou
     }
 }
 
-} // namespace
-
-void write_png_clip(const std::filesystem::path& path, const Image& picture, int frame_count,
-                    const std::optional<DisplayTransform>& transform)
+// Writes pictures filled by `fill(frame, index)` as `codec` in `format` at 5 per second.
+template <class Fill>
+void write_clip(const std::filesystem::path& path, AVCodecID codec_id, AVPixelFormat format,
+                Size size, int frame_count, const std::optional<DisplayTransform>& transform,
+                Fill&& fill)
 {
     const std::string name = path_to_utf8(path);
     AVFormatContext* raw = nullptr;
     check(avformat_alloc_output_context2(&raw, nullptr, "mov", name.c_str()), "opening");
     std::unique_ptr<AVFormatContext, OutputCloser> output(raw);
 
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    const AVCodec* codec = avcodec_find_encoder(codec_id);
     if (!codec)
-        throw std::runtime_error("writing the test clip: no PNG encoder");
+        throw std::runtime_error(std::string("writing the test clip: no encoder for ") +
+                                 avcodec_get_name(codec_id));
     std::unique_ptr<AVCodecContext, EncoderFreer> encoder(avcodec_alloc_context3(codec));
-    encoder->width = picture.width();
-    encoder->height = picture.height();
-    encoder->pix_fmt = AV_PIX_FMT_RGB24;
+    encoder->width = size.width;
+    encoder->height = size.height;
+    encoder->pix_fmt = format;
     encoder->time_base = AVRational{1, 5};
     check(avcodec_open2(encoder.get(), codec, nullptr), "starting the encoder");
 
@@ -112,22 +114,61 @@ void write_png_clip(const std::filesystem::path& path, const Image& picture, int
     check(avformat_write_header(output.get(), nullptr), "writing the header");
 
     std::unique_ptr<AVFrame, PictureFreer> frame(av_frame_alloc());
-    frame->format = AV_PIX_FMT_RGB24;
-    frame->width = picture.width();
-    frame->height = picture.height();
+    frame->format = format;
+    frame->width = size.width;
+    frame->height = size.height;
     check(av_frame_get_buffer(frame.get(), 0), "allocating a picture");
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const Rgba c = picture.pixel(x, y);
-            std::uint8_t* p = frame->data[0] + y * frame->linesize[0] + x * 3;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b;
-        }
     for (int i = 0; i < frame_count; ++i) {
+        check(av_frame_make_writable(frame.get()), "allocating a picture");
+        fill(*frame, i);
         frame->pts = i;
         encode(encoder.get(), frame.get(), output.get(), stream);
     }
     encode(encoder.get(), nullptr, output.get(), stream);
     check(av_write_trailer(output.get()), "finishing");
+}
+
+std::uint8_t clamp_byte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+} // namespace
+
+void write_png_clip(const std::filesystem::path& path, const Image& picture, int frame_count,
+                    const std::optional<DisplayTransform>& transform)
+{
+    write_clip(path, AV_CODEC_ID_PNG, AV_PIX_FMT_RGB24, picture.size(), frame_count, transform,
+               [&](AVFrame& frame, int) {
+                   for (int y = 0; y < picture.height(); ++y)
+                       for (int x = 0; x < picture.width(); ++x) {
+                           const Rgba c = picture.pixel(x, y);
+                           std::uint8_t* p = frame.data[0] + y * frame.linesize[0] + x * 3;
+                           p[0] = c.r, p[1] = c.g, p[2] = c.b;
+                       }
+               });
+}
+
+void write_yuv420_clip(const std::filesystem::path& path, const std::vector<Image>& pictures,
+                       const std::optional<DisplayTransform>& transform)
+{
+    if (pictures.empty())
+        throw std::runtime_error("writing the test clip: no pictures");
+    const Size size = pictures.front().size();
+    write_clip(path, AV_CODEC_ID_FFV1, AV_PIX_FMT_YUV420P, size, static_cast<int>(pictures.size()),
+               transform, [&](AVFrame& frame, int index) {
+                   const Image& picture = pictures[static_cast<std::size_t>(index)];
+                   // Limited-range BT.601; chroma from the top left pixel of each 2 x 2 block.
+                   for (int y = 0; y < size.height; ++y)
+                       for (int x = 0; x < size.width; ++x) {
+                           const Rgba c = picture.pixel(x, y);
+                           frame.data[0][y * frame.linesize[0] + x] =
+                               clamp_byte(((66 * c.r + 129 * c.g + 25 * c.b + 128) >> 8) + 16);
+                           if (x % 2 != 0 || y % 2 != 0)
+                               continue;
+                           frame.data[1][y / 2 * frame.linesize[1] + x / 2] =
+                               clamp_byte(((-38 * c.r - 74 * c.g + 112 * c.b + 128) >> 8) + 128);
+                           frame.data[2][y / 2 * frame.linesize[2] + x / 2] =
+                               clamp_byte(((112 * c.r - 94 * c.g - 18 * c.b + 128) >> 8) + 128);
+                       }
+               });
 }
 
 } // namespace vantelle::testing_support

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace vantelle::testing_support {
 
@@ -20,5 +21,12 @@ struct DisplayTransform {
 // std::runtime_error when FFmpeg's libraries refuse, or when this build has none.
 void write_png_clip(const std::filesystem::path& path, const Image& picture, int frame_count,
                     const std::optional<DisplayTransform>& transform);
+
+// Writes `pictures` (their alpha ignored) one after another at 5 frames per second in planar
+// 4:2:0 with the lossless FFV1 codec in a QuickTime file, so the decoder hands back exactly the
+// planes the encoder got and only the conversion to RGBA decides the colours. Any size works,
+// odd ones included. Throws std::runtime_error like write_png_clip.
+void write_yuv420_clip(const std::filesystem::path& path, const std::vector<Image>& pictures,
+                       const std::optional<DisplayTransform>& transform);
 
 } // namespace vantelle::testing_support

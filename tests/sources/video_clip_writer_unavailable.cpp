@@ -11,4 +11,10 @@ void write_png_clip(const std::filesystem::path&, const Image&, int,
     throw std::runtime_error("this build writes no video clips: it has no FFmpeg");
 }
 
+void write_yuv420_clip(const std::filesystem::path&, const std::vector<Image>&,
+                       const std::optional<DisplayTransform>&)
+{
+    throw std::runtime_error("this build writes no video clips: it has no FFmpeg");
+}
+
 } // namespace vantelle::testing_support

@@ -7,11 +7,10 @@
 
 namespace vantelle {
 
-// Bytes one pixel of a held frame takes, by kind of source. The check made before decoding
-// (sources/source_memory.h) multiplies the frames and pixels a header declares by these, so they
-// must follow the frame store's representation: a video's 4:2:0 planes, a GIF's RGBA.
+// Bytes one pixel of a held GIF frame is counted at. The check made before decoding
+// (sources/source_memory.h) multiplies the frames and pixels a header declares by it; a video's
+// figure follows its stream's picture format (its planes where they are kept, RGBA otherwise).
 inline constexpr double GIF_HELD_BYTES_PER_PIXEL = 4;
-inline constexpr double VIDEO_HELD_BYTES_PER_PIXEL = 1.5;
 
 // Throws Error when holding one more decoded frame of `size`, on top of the `frames_held` of the
 // same size already decoded from `path`, would take more memory than the machine can spare.

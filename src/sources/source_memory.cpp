@@ -115,9 +115,9 @@ MemoryNeed whole_file_memory_need(const std::filesystem::path& path)
     return {0, {}, error ? 0.0 : static_cast<double>(size)};
 }
 
-MemoryNeed video_memory_need(Size shown, std::uint64_t frames)
+MemoryNeed video_memory_need(Size shown, std::uint64_t frames, double bytes_per_pixel)
 {
-    return frames_need(shown, frames, VIDEO_HELD_BYTES_PER_PIXEL);
+    return frames_need(shown, frames, bytes_per_pixel);
 }
 
 void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need)

@@ -27,7 +27,7 @@ MemoryNeed gif_memory_need(std::span<const std::uint8_t> file);
 MemoryNeed whole_file_memory_need(const std::filesystem::path& path);
 
 // A video holds `frames` pictures of `shown` size (after any turn it is shown with).
-MemoryNeed video_memory_need(Size shown, std::uint64_t frames);
+MemoryNeed video_memory_need(Size shown, std::uint64_t frames, double bytes_per_pixel);
 
 // Throws Error naming what the frames of `path` need and what is available when `need` is more
 // than frame_memory_budget(), so a source too large fails before anything is decoded.

@@ -244,18 +244,34 @@ void apply_orientation(const Image& stored, Orientation orientation, Image& show
 
 // Bytes `picture` takes in its own planes, packed, or 0 when RGBA is no larger or the planes are
 // not plain YUV (RGB, palettes, hardware pictures): those are converted as they are decoded.
-std::size_t planar_bytes(const AVFrame* picture)
+std::size_t planar_bytes(int format_value, int width, int height)
 {
-    const auto format = static_cast<AVPixelFormat>(picture->format);
+    if (format_value < 0 || format_value >= AV_PIX_FMT_NB)
+        return 0;
+    const auto format = static_cast<AVPixelFormat>(format_value);
     const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
     const std::uint64_t not_yuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL |
                                   AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM;
     if (!descriptor || (descriptor->flags & not_yuv) != 0)
         return 0;
-    const int bytes = av_image_get_buffer_size(format, picture->width, picture->height, 1);
-    if (bytes <= 0 || std::size_t(bytes) >= rgba_byte_count(picture->width, picture->height))
+    const int bytes = av_image_get_buffer_size(format, width, height, 1);
+    if (bytes <= 0 || std::size_t(bytes) >= rgba_byte_count(width, height))
         return 0;
     return std::size_t(bytes);
+}
+
+std::size_t planar_bytes(const AVFrame* picture)
+{
+    return planar_bytes(picture->format, picture->width, picture->height);
+}
+
+// What one pixel of a decoded picture of the stream will cost held: its planes where they are
+// kept, RGBA otherwise.
+double held_bytes_per_pixel(const AVCodecParameters& stream)
+{
+    const double pixels = static_cast<double>(stream.width) * static_cast<double>(stream.height);
+    const std::size_t planes = planar_bytes(stream.format, stream.width, stream.height);
+    return planes != 0 && pixels > 0 ? static_cast<double>(planes) / pixels : 4.0;
 }
 
 // The converter of the calling thread, set up for pictures of `file_name`; each thread keeps
@@ -337,7 +353,8 @@ public:
         const Size stored{stream_->codecpar->width, stream_->codecpar->height};
         check_source_memory(path_,
                             video_memory_need(orientation_.shown_size(stored),
-                                              static_cast<std::uint64_t>(std::max(expected_, 1))));
+                                              static_cast<std::uint64_t>(std::max(expected_, 1)),
+                                              held_bytes_per_pixel(*stream_->codecpar)));
     }
 
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled

@@ -190,13 +190,35 @@ TEST(CheckSourceMemory, CountsTheVideoFramesTheLoadWouldKeep)
         }
         return std::string("no error");
     };
-    const double frame_bytes = 16 * 8 * VIDEO_HELD_BYTES_PER_PIXEL;
+    const double frame_bytes = 16 * 8 * 4; // PNG pictures are held as RGBA
     // 2 s sampled at 10 frames a second: 20 frames; the load would stop at max_frames.
     set_frame_memory_budget(static_cast<std::size_t>(19 * frame_bytes));
     EXPECT_EQ(failure(10.0, 500), "Not enough memory to load clip.mov: its 20 frames of 16 x 8 "
                                   "pixels need about 10.0 KiB, but only 9.5 KiB is available.");
     EXPECT_EQ(failure(10.0, 19), "no error");
     EXPECT_EQ(failure(5.0, 500), "no error");
+}
+
+TEST(CheckSourceMemory, CountsAVideoAtTheSizeOfItsPlanes)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    BudgetGuard guard;
+    TempFolder folder;
+    const fs::path clip = folder.path() / "planes.mov";
+    // 4:2:0 planes are held as they are: 1.5 bytes a pixel, not RGBA's 4.
+    testing_support::write_yuv420_clip(clip, std::vector<Image>(10, Image(16, 8)), std::nullopt);
+    set_frame_memory_budget(100);
+    FrameList frames;
+    try {
+        decode_video(clip, 5.0, 100, 500, frames);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Not enough memory to load planes.mov: its 10 frames of "
+                                         "16 x 8 pixels need about 1.9 KiB, but only 100 bytes "
+                                         "is available.");
+    }
+    EXPECT_TRUE(frames.empty());
 }
 
 TEST(CheckFrameMemory, AgainstTheMachinesOwnFigureOnlyTheNextFrameMustFit)

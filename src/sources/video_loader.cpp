@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/path_text.h"
 #include "sources/frame_memory.h"
+#include "sources/video_stream_values.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -97,10 +98,10 @@ public:
     // Converts straight into `image`, whose size is the output size.
     void convert(const AVFrame* picture, Image& image)
     {
-        const auto format = static_cast<AVPixelFormat>(picture->format);
+        const AVPixelFormat format = picture_pixel_format(*picture);
         const auto key =
             std::tuple(picture->width, picture->height, int(format), image.width(), image.height(),
-                       int(picture->colorspace), int(picture->color_range));
+                       int(picture_colour_matrix(*picture)), int(picture_colour_range(*picture)));
         if (!scaler_ || key != key_) {
             // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
             // tool scales with.
@@ -136,10 +137,11 @@ private:
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
         if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
             return;
-        const int matrix = picture->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT
-                                                                        : int(picture->colorspace);
+        const AVColorSpace colour_matrix = picture_colour_matrix(*picture);
+        const int matrix =
+            colour_matrix == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(colour_matrix);
         const bool full_range =
-            picture->color_range == AVCOL_RANGE_JPEG || is_full_range_format(format);
+            picture_colour_range(*picture) == AVCOL_RANGE_JPEG || is_full_range_format(format);
         sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(matrix), full_range ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
@@ -320,7 +322,7 @@ private:
         if (index < 0)
             throw Error("No video stream in " + name_);
         stream_ = input_->streams[index];
-        const AVCodecID id = stream_->codecpar->codec_id;
+        const AVCodecID id = stream_codec_id(*stream_->codecpar);
         const AVCodec* decoder = avcodec_find_decoder(id);
         if (!decoder)
             throw Error("Unsupported video codec in " + name_ + " (" + avcodec_get_name(id) + ")");

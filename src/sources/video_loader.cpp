@@ -255,7 +255,8 @@ public:
             default_duration_ = av_rescale_q(1, av_inv_q(frame_rate), stream_->time_base);
         // Times count from the start of the file, as FFmpeg's own tool counts them.
         if (input_->start_time != AV_NOPTS_VALUE)
-            start_offset_ = av_rescale_q(input_->start_time, AV_TIME_BASE_Q, stream_->time_base);
+            start_offset_ =
+                av_rescale_q(input_->start_time, av_get_time_base_q(), stream_->time_base);
         // Only for showing progress: the stated length may be missing or a little off.
         if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0) {
             const double ticks =

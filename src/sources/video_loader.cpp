@@ -22,6 +22,7 @@ extern "C" {
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace vantelle {
 namespace {
@@ -116,13 +117,21 @@ public:
             set_colours(picture, format);
             key_ = key;
         }
-        std::uint8_t* target[4] = {image.data(), nullptr, nullptr, nullptr};
-        const int target_stride[4] = {image.width() * 4, 0, 0, 0};
+        // swscale writes rows in blocks of 16 pixels, so a row whose width is no multiple of 16
+        // overruns its end by up to 15 pixels, and the last one the buffer's: it writes into
+        // rows padded to 64 bytes, and only the picture is copied out.
+        const std::size_t row_bytes = std::size_t(image.width()) * 4;
+        const std::size_t padded_row = (row_bytes + 63) / 64 * 64;
+        padded_.resize(padded_row * std::size_t(image.height()));
+        std::uint8_t* target[4] = {padded_.data(), nullptr, nullptr, nullptr};
+        const int target_stride[4] = {static_cast<int>(padded_row), 0, 0, 0};
         const int code = sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
                                    picture->height, target, target_stride);
         if (code < 0)
             throw Error("Could not convert a picture of " + file_name_ + ": " +
                         av_error_text(code));
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row, row_bytes);
         // Frames are opaque: a video's own alpha (if any) is dropped, as an RGB decode would.
         std::uint8_t* pixel = image.data();
         for (std::size_t i = 3; i < image.byte_size(); i += 4)
@@ -148,6 +157,7 @@ private:
 
     std::string file_name_;
     ScalerHandle scaler_;
+    std::vector<std::uint8_t> padded_;
     std::tuple<int, int, int, int, int, int, int> key_{};
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -29,6 +30,8 @@ struct Regression {
 const Regression REGRESSIONS[] = {
     {"unknown_colour_matrix.m2v", Outcome::Loads,
      "a colour matrix number no standard assigns was read as FFmpeg's enumeration"},
+    {"narrow_picture.m2v", Outcome::Loads,
+     "swscale wrote past the end of a picture narrower than its blocks of 16 pixels"},
 };
 
 fs::path regressions_dir() { return testing_support::test_data_dir() / "regressions"; }
@@ -76,18 +79,33 @@ TEST(LoaderRegressions, EveryKeptInputIsInTheTable)
     }
 }
 
-TEST(LoaderRegressions, UnknownColourMatrixDecodesWithTheDefaultColours)
+// Both are mid grey (Y = U = V = 128), which BT.601 limited range, the default for a stream that
+// names no known matrix, shows as 130 in every channel.
+TEST(LoaderRegressions, MpegTwoCasesDecodeToMidGreyEverywhere)
 {
     if (!video_decoding_available())
         GTEST_SKIP() << "built without video decoding";
-    FrameList frames;
-    decode_video(regressions_dir() / "unknown_colour_matrix.m2v", 10.0, 100, 50, frames);
-    ASSERT_FALSE(frames.empty());
-    // Mid grey (Y = U = V = 128) in BT.601 limited range, as a stream that declares no matrix.
-    const Rgba pixel = frames.front()->image.pixel(8, 8);
-    EXPECT_NEAR(pixel.r, 130, 2);
-    EXPECT_EQ(pixel.r, pixel.g);
-    EXPECT_EQ(pixel.g, pixel.b);
+    const struct {
+        const char* file;
+        Size size;
+    } cases[] = {{"unknown_colour_matrix.m2v", {16, 16}}, {"narrow_picture.m2v", {10, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        FrameList frames;
+        decode_video(regressions_dir() / c.file, 10.0, 100, 50, frames);
+        ASSERT_FALSE(frames.empty());
+        for (const FramePtr& frame : frames) {
+            ASSERT_EQ(frame->image.size(), c.size);
+            for (int y = 0; y < c.size.height; ++y)
+                for (int x = 0; x < c.size.width; ++x) {
+                    const Rgba pixel = frame->image.pixel(x, y);
+                    ASSERT_TRUE(std::abs(pixel.r - 130) <= 2 && pixel.g == pixel.r &&
+                                pixel.b == pixel.r && pixel.a == 255)
+                        << "pixel " << x << "," << y << " is " << int(pixel.r) << ","
+                        << int(pixel.g) << "," << int(pixel.b) << "," << int(pixel.a);
+                }
+        }
+    }
 }
 
 } // namespace

@@ -32,6 +32,9 @@ const Regression REGRESSIONS[] = {
      "a colour matrix number no standard assigns was read as FFmpeg's enumeration"},
     {"narrow_picture.m2v", Outcome::Loads,
      "swscale wrote past the end of a picture narrower than its blocks of 16 pixels"},
+    {"fuzzed_mp4_heap_overrun.mp4", Outcome::Refused,
+     "the video fuzzer found its heap damaged on this input, after an earlier input's "
+     "conversion had written past a picture (narrow_picture.m2v shows that alone)"},
 };
 
 fs::path regressions_dir() { return testing_support::test_data_dir() / "regressions"; }

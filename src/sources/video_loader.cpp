@@ -117,9 +117,9 @@ public:
             set_colours(picture, format);
             key_ = key;
         }
-        // swscale writes rows in blocks of 16 pixels, so a row whose width is no multiple of 16
-        // overruns its end by up to 15 pixels, and the last one the buffer's: it writes into
-        // rows padded to 64 bytes, and only the picture is copied out.
+        // swscale writes rows in blocks: for many widths that are no multiple of 16 it overruns
+        // a row's end by up to 15 pixels, the last row's past the picture. It writes into rows
+        // padded to 64 bytes, and only the picture is copied out.
         const std::size_t row_bytes = std::size_t(image.width()) * 4;
         const std::size_t padded_row = (row_bytes + 63) / 64 * 64;
         padded_.resize(padded_row * std::size_t(image.height()));

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's icons and the maker's logo: app_icon.png, app_icon.ico, harrowlark_logo.png.
+"""Draws the program's icons and the maker's logo: app_icon.png, app_icon.ico, harrowlark_logo.png
+and the icon theme's sizes in hicolor/.
 
 Run from anywhere: /usr/bin/python3 resources/make_icons.py (needs Pillow). Everything is drawn at
 four times the size and scaled down, which smooths the edges.
@@ -62,6 +63,14 @@ def main():
     icon.save(HERE / "app_icon.ico", sizes=[(16, 16), (24, 24), (32, 32), (48, 48), (64, 64),
                                             (128, 128), (256, 256)])
     logo().save(HERE / "harrowlark_logo.png")
+    # The desktop's icon theme takes the smaller sizes as files of their own, scaled as the .ico's
+    # are; app_icon.png is installed as the 256 x 256 one.
+    for size in (16, 24, 32, 48, 64, 128):
+        folder = HERE / "hicolor" / f"{size}x{size}" / "apps"
+        folder.mkdir(parents=True, exist_ok=True)
+        small = icon.copy()
+        small.thumbnail((size, size), Image.LANCZOS, reducing_gap=None)
+        small.save(folder / "vantelle.png")
 
 
 if __name__ == "__main__":

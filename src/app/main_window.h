@@ -81,7 +81,10 @@ public:
     // Asks for a folder and writes the atlases and scripts there, reporting the outcome.
     void export_assets();
     // Converts many GIFs into one folder with the current settings, then reloads the source.
+    // The window stays responsive meanwhile, its commands locked; closing it stops the batch
+    // after the file at hand.
     void batch_process();
+    bool batch_running() const { return batch_running_; }
     void maximize_window();
 
     // The information displays, also reached from the footer links. Each call opens another
@@ -162,6 +165,7 @@ protected:
     virtual void show_titled_message(MessageKind kind, const QString& title, const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -238,6 +242,8 @@ private:
     QPointer<StartupGate> startup_gate_;
     inline static GateDriver startup_gate_driver_;
     bool started_ = false;
+    bool batch_running_ = false;
+    bool stop_batch_requested_ = false;
     int refresh_runs_ = 0;
     // The shortcut action for a key press inside the window, if the key is one.
     std::function<void()> _shortcut_for(const QKeyEvent& key);

@@ -1,8 +1,7 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
-#include "export/batch.h"
+#include "base/failure_text.h"
 #include "export/export.h"
-#include "scripts/upload_names.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -19,17 +18,6 @@ QString Vantelle::choose_export_folder()
     return QFileDialog::getExistingDirectory(this, "Choose export folder");
 }
 
-QStringList Vantelle::choose_batch_files()
-{
-    return QFileDialog::getOpenFileNames(this, "Choose GIFs to batch process", QString(),
-                                         "GIF files (*.gif);;All files (*.*)");
-}
-
-QString Vantelle::choose_batch_folder()
-{
-    return QFileDialog::getExistingDirectory(this, "Choose batch export folder");
-}
-
 void Vantelle::export_assets()
 {
     if (studio_.frames.empty() || !studio_.source_path) {
@@ -44,50 +32,15 @@ void Vantelle::export_assets()
         written = export_to(studio_, path_from_qt(folder), export_stem(*studio_.source_path),
                             [this](int done, int total) { show_progress(done, total); });
     } catch (const std::exception& e) {
-        show_message(MessageKind::Critical, "Export failed:\n" + QString::fromUtf8(e.what()));
+        show_message(MessageKind::Critical,
+                     "Export failed:\n" +
+                         qt_text(failure_text(e, "export the atlases and scripts")));
         return;
     }
     QString text = "Export complete.";
-    if (const std::string notice = upload_rename_notice(written); !notice.empty())
-        text += "\n" + qt_text(notice);
+    if (const std::string notes = export_notes(written); !notes.empty())
+        text += "\n" + qt_text(notes);
     show_message(MessageKind::Information, text);
-}
-
-void Vantelle::batch_process()
-{
-    const QStringList chosen = choose_batch_files();
-    if (chosen.isEmpty())
-        return;
-    const QString folder = choose_batch_folder();
-    if (folder.isEmpty())
-        return;
-    std::vector<std::filesystem::path> gifs;
-    for (const QString& file : chosen)
-        gifs.push_back(path_from_qt(file));
-    const std::optional<std::filesystem::path> previous = studio_.source_path;
-    // The window follows the batch: the file label tells which file of how many, and the
-    // window is painted with each file's preview and estimate as it goes.
-    QString place;
-    BatchHooks hooks;
-    hooks.on_file = [this, &place](std::size_t index, std::size_t count) {
-        place = QString("   (file %1 of %2)").arg(index + 1).arg(count);
-        file_label->setText(file_label->text() + place);
-        repaint();
-    };
-    hooks.on_loaded = [this, &place] {
-        _show_loaded_source();
-        file_label->setText(file_label->text() + place);
-        // Paints, and lets the file's estimate arrive; clicks and keys wait for the batch.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    hooks.on_progress = [this](int done, int total) { show_progress(done, total); };
-    const std::vector<std::string> failures =
-        vantelle::batch_process(studio_, gifs, path_from_qt(folder), hooks);
-    std::error_code error;
-    if (previous && std::filesystem::exists(*previous, error))
-        load_source(*previous);
-    show_message(failures.empty() ? MessageKind::Information : MessageKind::Warning,
-                 qt_text(batch_summary(failures)));
 }
 
 // The whole window is redrawn at once, the bar and whatever a closed dialog left unpainted:

@@ -60,6 +60,8 @@ void Vantelle::_bind_shortcuts()
 
 std::function<void()> Vantelle::_shortcut_for(const QKeyEvent& key)
 {
+    if (batch_running_)
+        return {};
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier) {
         if (key.key() == Qt::Key_O)
@@ -91,19 +93,21 @@ void Vantelle::_try_enable_drag_drop()
 
 void Vantelle::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() && !batch_running_)
         event->acceptProposedAction();
 }
 
 void Vantelle::dragMoveEvent(QDragMoveEvent* event)
 {
     // Every move over the window is answered, or the window system may not deliver the drop.
-    if (event->mimeData()->hasUrls())
+    if (event->mimeData()->hasUrls() && !batch_running_)
         event->acceptProposedAction();
 }
 
 void Vantelle::dropEvent(QDropEvent* event)
 {
+    if (batch_running_)
+        return;
     // Written as a drop facility hands files over: one text, a path with spaces in braces.
     QStringList names;
     for (const QUrl& url : event->mimeData()->urls()) {

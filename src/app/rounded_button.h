@@ -13,6 +13,7 @@ namespace vantelle {
 // The program's push button: a rounded face drawn by hand, so it looks the same on every desktop.
 // A press followed by a release anywhere runs the command; there is no keyboard activation.
 class RoundedButton : public QWidget {
+    Q_OBJECT
 public:
     using Command = std::function<void()>;
 

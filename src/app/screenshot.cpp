@@ -10,15 +10,21 @@
 #include "app/qt_helpers.h"
 #include "app/startup_gate.h"
 #include "app/text_window.h"
+#include "base/atomic_write.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -95,17 +101,34 @@ std::optional<Request> read_request(const QStringList& args)
     return request;
 }
 
-int report_unwritten(const QString& out)
+// Encodes the picture in the format its name's suffix asks for (PNG without one) and writes it
+// whole or not at all, like every file the program writes. Returns 0, or 1 after saying why not.
+int save_picture(const QPixmap& picture, const QString& out)
 {
-    std::fprintf(stderr, "vantelle-screenshot: could not write %s\n",
-                 out.toLocal8Bit().constData());
-    return 1;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QByteArray suffix = QFileInfo(out).suffix().toLatin1();
+    if (!picture.save(&buffer, suffix.isEmpty() ? "PNG" : suffix.constData())) {
+        std::fprintf(stderr, "vantelle-screenshot: could not encode %s\n",
+                     out.toLocal8Bit().constData());
+        return 1;
+    }
+    try {
+        vantelle::write_file_atomically(
+            vantelle::path_from_qt(out),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vantelle-screenshot: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 // Saves the start-up gate's picture, then closes the gate, which ends the window unbuilt.
 int save_gate(const QString& out, bool ready)
 {
-    bool saved = false;
+    int result = 1;
     vantelle::Vantelle::set_startup_gate_driver([&](vantelle::StartupGate& gate) {
         if (ready) {
             gate.finish_loading();
@@ -115,11 +138,11 @@ int save_gate(const QString& out, bool ready)
         }
         for (int round = 0; round < 5; ++round)
             QApplication::processEvents();
-        saved = gate.grab().save(out);
+        result = save_picture(gate.grab(), out);
         gate.close();
     });
     const vantelle::Vantelle window;
-    return saved ? 0 : report_unwritten(out);
+    return result;
 }
 
 } // namespace
@@ -173,7 +196,5 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
         shown = window.findChildren<vantelle::TextWindow*>().back();
     }
-    if (!shown->grab().save(request->out))
-        return report_unwritten(request->out);
-    return 0;
+    return save_picture(shown->grab(), request->out);
 }

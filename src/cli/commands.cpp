@@ -1,11 +1,11 @@
 #include "cli/commands.h"
 
+#include "base/failure_text.h"
 #include "base/path_text.h"
 #include "export/batch.h"
 #include "export/export.h"
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
-#include "scripts/upload_names.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
@@ -15,7 +15,6 @@
 #include <exception>
 #include <iostream>
 #include <string>
-#include <system_error>
 
 namespace vantelle {
 namespace {
@@ -39,7 +38,8 @@ int load_with_flags(const std::filesystem::path& input, const SettingFlags& flag
     try {
         load_any_source(studio, input);
     } catch (const std::exception& e) {
-        std::cerr << "Could not load file:\n" << e.what() << "\n";
+        std::cerr << "Could not load file:\n"
+                  << failure_text(e, "load " + path_to_utf8(input.filename())) << "\n";
         return 1;
     }
     return apply_flags_or_report(flags, studio);
@@ -152,15 +152,16 @@ int run_convert(const std::filesystem::path& input, const std::filesystem::path&
         written = export_to(studio, folder, export_stem(input),
                             [&](int done, int total) { bar.show("Atlases", done, total); });
     } catch (const std::exception& e) {
-        std::cerr << "Export failed:\n" << e.what() << "\n";
+        std::cerr << "Export failed:\n"
+                  << failure_text(e, "export the atlases and scripts") << "\n";
         return 1;
     }
     if (!quiet)
         for (const std::string& name : written)
             std::cout << name << "\n";
     // A warning, not a failure: every file is written. --quiet silences only the list.
-    if (const std::string notice = upload_rename_notice(written); !notice.empty())
-        std::cerr << notice << "\n";
+    if (const std::string notes = export_notes(written); !notes.empty())
+        std::cerr << notes << "\n";
     return 0;
 }
 
@@ -189,11 +190,7 @@ int run_extract(const std::filesystem::path& input, const std::filesystem::path&
     if (const int failure = load_with_flags(input, SettingFlags{}, studio))
         return failure;
     try {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error)
-            throw std::runtime_error("Could not create the folder " + path_to_utf8(folder) + ": " +
-                                     error.message());
+        create_output_folder(folder);
         for (std::size_t i = 0; i < studio.frames.size(); ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%04zu.png", i);
@@ -201,7 +198,7 @@ int run_extract(const std::filesystem::path& input, const std::filesystem::path&
             std::cout << studio.frames[i]->duration_ms << "\n";
         }
     } catch (const std::exception& e) {
-        std::cerr << "Export failed:\n" << e.what() << "\n";
+        std::cerr << "Export failed:\n" << failure_text(e, "write the frames") << "\n";
         return 1;
     }
     return 0;

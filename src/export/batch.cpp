@@ -1,5 +1,6 @@
 #include "export/batch.h"
 
+#include "base/failure_text.h"
 #include "base/path_text.h"
 #include "export/export.h"
 #include "studio/load_source.h"
@@ -14,17 +15,20 @@ std::vector<std::string> batch_process(Studio& studio,
 {
     std::vector<std::string> failures;
     for (std::size_t i = 0; i < gifs.size(); ++i) {
+        if (hooks.should_stop && hooks.should_stop())
+            break;
         const std::filesystem::path& gif = gifs[i];
         if (hooks.on_file)
             hooks.on_file(i, gifs.size());
         try {
             // Every file is read as a GIF, whatever its extension.
-            load_gif(studio, gif);
+            load_gif(studio, gif, hooks.on_decode);
             if (hooks.on_loaded)
                 hooks.on_loaded();
             export_to(studio, folder, export_stem(gif), hooks.on_progress);
         } catch (const std::exception& e) {
-            failures.push_back(path_to_utf8(gif.filename()) + ": " + e.what());
+            failures.push_back(path_to_utf8(gif.filename()) + ": " +
+                               failure_text(e, "export " + path_to_utf8(gif.filename())));
         }
     }
     return failures;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sources/decode_progress.h"
 #include "studio/studio.h"
 
 #include <filesystem>
@@ -16,9 +17,14 @@ struct BatchHooks {
     std::function<void()> on_loaded;
     // Forwarded to export_to for each file.
     std::function<void(int done, int total)> on_progress;
+    // Forwarded to the load of each file.
+    DecodeProgress on_decode;
+    // Asked before each file: true ends the batch there, with the files done so far written.
+    std::function<bool()> should_stop;
 };
 
-// Loads each file as a GIF and exports it into `folder` with the studio's settings, in order.
+// Loads each file as a GIF and exports it into `folder` with the studio's settings, in order,
+// until `should_stop` says otherwise.
 // Returns one "«file name»: «message»" line per failed file; never throws for a file's failure.
 // Leaves the last file's state in `studio`; reloading the previous source is the caller's step.
 std::vector<std::string> batch_process(Studio& studio,

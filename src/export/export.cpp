@@ -3,16 +3,39 @@
 #include "atlas/atlas_builder.h"
 #include "atlas/grid_check.h"
 #include "atlas/layout_solver.h"
+#include "base/atomic_write.h"
 #include "base/error.h"
 #include "base/path_text.h"
+#include "base/write_failure.h"
 #include "imaging/png_io.h"
 #include "scripts/script_writer.h"
+#include "scripts/upload_names.h"
 #include "studio/studio_operations.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace vantelle {
+
+namespace {
+
+// No write of ours leaves its temporary file untouched for this long while it runs: one older
+// was left by an export that was killed.
+constexpr std::chrono::seconds STALE_TEMPORARY_AGE{10 * 60};
+
+} // namespace
+
+void create_output_folder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error))
+        throw Error("Could not create the folder " + path_to_utf8(folder) + ": " +
+                    why_folder_not_created(folder, error) + ".");
+}
 
 std::string export_stem(const std::filesystem::path& source)
 {
@@ -40,11 +63,7 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
                                    const std::string& stem,
                                    const std::function<void(int done, int total)>& on_progress)
 {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder))
-        throw Error("Could not create the folder " + path_to_utf8(folder) + ": " +
-                    (error ? error.message() : "a file of that name is in the way"));
+    create_output_folder(folder);
 
     const FrameList selected = selected_source_frames(studio);
     if (selected.empty())
@@ -90,7 +109,22 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
     const std::vector<std::string> scripts =
         write_scripts(folder, stem, atlas_names, layouts, studio.settings);
     written.insert(written.end(), scripts.begin(), scripts.end());
+
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& name : written)
+        paths.push_back(folder / path_from_utf8(name));
+    remove_stale_temporaries(paths, STALE_TEMPORARY_AGE);
     return written;
+}
+
+std::string export_notes(const std::vector<std::string>& written_names)
+{
+    std::string notes;
+    for (const std::string& notice :
+         {invalid_name_notice(written_names), upload_rename_notice(written_names)})
+        if (!notice.empty())
+            notes += (notes.empty() ? "" : "\n") + notice;
+    return notes;
 }
 
 } // namespace vantelle

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vantelle {
 
@@ -17,10 +18,20 @@ std::string atlas_file_name(const std::string& stem, Size atlas, int index, int 
 
 // Writes one PNG atlas per chunk of the selected frames into `folder` (created with its parents),
 // then the scripts. Calls on_progress(0, total), then on_progress(i + 1, total) after each saved
-// atlas. Returns the names of the written files in order. Throws Error on any failure; files
-// written before it stay.
+// atlas. Returns the names of the written files in order. Each file replaces its old version
+// whole or not at all (see write_file_atomically), and temporary files of these names left by an
+// export that was killed are removed. Throws Error on any failure; files written before it stay.
 std::vector<std::string>
 export_to(const Studio& studio, const std::filesystem::path& folder, const std::string& stem,
           const std::function<void(int done, int total)>& on_progress = {});
+
+// Creates `folder` with its parents unless it exists. Throws Error naming the folder and the
+// cause when it cannot.
+void create_output_folder(const std::filesystem::path& folder);
+
+// What an export that wrote `written_names` has to tell its user besides success: atlas names
+// that are not valid UTF-8 and names Second Life would change on upload, one notice after the
+// other. Empty when there is nothing to tell.
+std::string export_notes(const std::vector<std::string>& written_names);
 
 } // namespace vantelle

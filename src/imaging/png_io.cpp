@@ -1,5 +1,6 @@
 #include "imaging/png_io.h"
 
+#include "base/atomic_write.h"
 #include "base/error.h"
 #include "base/path_text.h"
 
@@ -11,7 +12,6 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace vantelle {
@@ -24,23 +24,9 @@ using SpngHandle = std::unique_ptr<spng_ctx, SpngFree>;
 
 std::string describe(const std::filesystem::path& path) { return path_to_utf8(path); }
 
-// Why a file could not be opened for writing, as far as the file system tells.
-std::string why_not_writable(const std::filesystem::path& path)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return "a folder of that name is in the way";
-    const std::filesystem::path folder = path.parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
-        return "the folder does not exist";
-    if (std::filesystem::exists(path, error))
-        return "the file exists and cannot be replaced (it may be read-only or in use)";
-    return "the folder is not writable";
-}
-
 int write_to_stream(spng_ctx*, void* user, void* data, std::size_t length)
 {
-    auto* out = static_cast<std::ofstream*>(user);
+    auto* out = static_cast<std::ostream*>(user);
     out->write(static_cast<const char*>(data), static_cast<std::streamsize>(length));
     return out->good() ? 0 : SPNG_IO_ERROR;
 }
@@ -51,35 +37,28 @@ void write_png(const Image& image, const std::filesystem::path& path)
 {
     if (image.empty())
         throw Error("Cannot write an empty picture to " + describe(path) + ".");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw Error("Could not create " + describe(path) + ": " + why_not_writable(path) + ".");
+    write_file_atomically(path, [&](std::ostream& out) {
+        SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+        if (!ctx)
+            throw Error("not enough memory");
+        spng_ihdr ihdr{};
+        ihdr.width = static_cast<std::uint32_t>(image.width());
+        ihdr.height = static_cast<std::uint32_t>(image.height());
+        ihdr.bit_depth = 8;
+        ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
 
-    SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-    if (!ctx)
-        throw Error("Not enough memory to write " + describe(path) + ".");
-    spng_ihdr ihdr{};
-    ihdr.width = static_cast<std::uint32_t>(image.width());
-    ihdr.height = static_cast<std::uint32_t>(image.height());
-    ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-
-    // libspng's default zlib level stays: faster levels cost about half again the file size for
-    // a third less time on a 2048 x 2048 atlas, and file size is what uploads pay for.
-    int status = spng_set_png_stream(ctx.get(), write_to_stream, &out);
-    if (status == 0)
-        status = spng_set_ihdr(ctx.get(), &ihdr);
-    if (status == 0)
-        status = spng_encode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_PNG,
-                                   SPNG_ENCODE_FINALIZE);
-    if (status == 0)
-        out.flush();
-    if (status != 0 || !out) {
-        const std::string reason = status == SPNG_IO_ERROR || status == 0
-                                       ? std::string("the disk refused the data")
-                                       : std::string(spng_strerror(status));
-        throw Error("Could not write " + describe(path) + ": " + reason + ".");
-    }
+        // libspng's default zlib level stays: faster levels cost about half again the file size
+        // for a third less time on a 2048 x 2048 atlas, and file size is what uploads pay for.
+        int status = spng_set_png_stream(ctx.get(), write_to_stream, &out);
+        if (status == 0)
+            status = spng_set_ihdr(ctx.get(), &ihdr);
+        if (status == 0)
+            status = spng_encode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_PNG,
+                                       SPNG_ENCODE_FINALIZE);
+        // A refusal of the disk reaches the user through write_file_atomically, with its cause.
+        if (status != 0)
+            throw Error(spng_strerror(status));
+    });
 }
 
 Image read_png(const std::filesystem::path& path)

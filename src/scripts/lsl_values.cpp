@@ -1,6 +1,7 @@
 #include "scripts/lsl_values.h"
 
 #include "base/error.h"
+#include "base/utf8_text.h"
 #include "scripts/script_writer.h"
 
 #include <array>
@@ -13,7 +14,10 @@ namespace vantelle {
 std::string lsl_texture_name(std::string_view atlas_name)
 {
     const std::size_t dot = atlas_name.rfind('.');
-    return std::string(dot == std::string_view::npos ? atlas_name : atlas_name.substr(0, dot));
+    // Scripts are UTF-8 text; the uploader turns every byte outside ASCII into '?', so one '?'
+    // per invalid byte also keeps the name the texture gets in-world.
+    return with_invalid_utf8_replaced(
+        dot == std::string_view::npos ? atlas_name : atlas_name.substr(0, dot), '?');
 }
 
 std::string lsl_escape(std::string_view text)

@@ -10,7 +10,8 @@
 namespace vantelle {
 
 // The inventory name of an atlas: its file name without the last dot and what follows it
-// (earlier dots stay). Not escaped; see lsl_escape.
+// (earlier dots stay), with each byte that is not part of valid UTF-8 replaced by '?'. Not
+// escaped; see lsl_escape.
 std::string lsl_texture_name(std::string_view atlas_name);
 
 // `text` made safe inside an LSL string literal or a `//` comment line: backslash and double

@@ -1,5 +1,6 @@
 #include "scripts/script_writer.h"
 
+#include "base/atomic_write.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"
 #include "base/line_ends.h"
@@ -11,26 +12,9 @@
 #include "scripts/texture_anim_script.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 
 namespace vantelle {
-namespace {
-
-// Creates or truncates `path` and writes `text` as it stands (UTF-8, no byte-order mark).
-void write_text_file(const std::filesystem::path& path, const std::string& text)
-{
-    const std::string bytes = with_platform_line_ends(text);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (out)
-        out.close();
-    if (!out)
-        throw Error("Could not write the script file: " + path_to_utf8(path));
-}
-
-} // namespace
 
 double playback_rate(const ExportSettings& settings)
 {
@@ -87,7 +71,8 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
 
     std::vector<std::string> written;
     const auto write = [&](const std::string& name, const std::string& text) {
-        write_text_file(folder / path_from_utf8(name), text);
+        // UTF-8 as it stands, no byte-order mark.
+        write_file_atomically(folder / path_from_utf8(name), with_platform_line_ends(text));
         written.push_back(name);
     };
     for (const Planned& p : singles) {

@@ -1,5 +1,6 @@
 #include "scripts/upload_names.h"
 
+#include "base/utf8_text.h"
 #include "scripts/lsl_values.h"
 
 #include <cstddef>
@@ -56,6 +57,19 @@ std::string upload_rename_notice(const std::vector<std::string>& written_names)
            "\nRename the source file before exporting: use only unaccented letters, digits, "
            "spaces and common punctuation other than |, and keep it short enough that the "
            "texture names stay within 63 characters.";
+}
+
+std::string invalid_name_notice(const std::vector<std::string>& written_names)
+{
+    std::string replaced;
+    for (const std::string& file : written_names)
+        if (file.ends_with(".png") && !is_valid_utf8(file))
+            replaced += "\n  " + lsl_texture_name(file);
+    if (replaced.empty())
+        return {};
+    return "The file name is not valid UTF-8 text. The scripts name these textures with each "
+           "invalid byte replaced by ?, as Second Life names them on upload:" +
+           replaced;
 }
 
 } // namespace vantelle

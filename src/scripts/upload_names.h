@@ -16,4 +16,9 @@ std::string uploaded_texture_name(std::string_view file_name);
 // its name after upload, and how to avoid it. Empty when every atlas keeps its name.
 std::string upload_rename_notice(const std::vector<std::string>& written_names);
 
+// What to tell the user when any of the PNG atlases among `written_names` has a name that is not
+// valid UTF-8 (possible on Linux): the scripts name those textures with each invalid byte
+// replaced by '?', listed here. Empty when every atlas name is valid UTF-8.
+std::string invalid_name_notice(const std::vector<std::string>& written_names);
+
 } // namespace vantelle

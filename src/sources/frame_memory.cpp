@@ -13,10 +13,9 @@ namespace {
 
 std::size_t default_budget()
 {
-    const std::uint64_t installed = physical_memory_bytes();
-    if (installed == 0)
+    const std::uint64_t budget = available_memory_bytes();
+    if (budget == 0)
         return std::numeric_limits<std::size_t>::max();
-    const std::uint64_t budget = installed / 4 * 3;
     return budget > std::numeric_limits<std::size_t>::max()
                ? std::numeric_limits<std::size_t>::max()
                : static_cast<std::size_t>(budget);
@@ -38,12 +37,15 @@ void set_frame_memory_budget(std::size_t bytes) { budget_override.store(bytes); 
 void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held)
 {
     const std::size_t per_frame = rgba_byte_count(size.width, size.height);
-    if (per_frame == 0 || frames_held < frame_memory_budget() / per_frame)
+    const std::size_t budget = frame_memory_budget();
+    // The machine's own figure already leaves out the frames held.
+    const std::size_t counted = budget_override.load() != 0 ? frames_held : 0;
+    if (per_frame == 0 || counted < budget / per_frame)
         return;
     throw Error("Not enough memory to hold the decoded frames of " + path_to_utf8(path.filename()) +
                 ": frame " + std::to_string(frames_held + 1) + " of " + std::to_string(size.width) +
                 " x " + std::to_string(size.height) + " pixels would exceed the " +
-                std::to_string(frame_memory_budget() >> 20) + " MiB this machine can spare.");
+                std::to_string(budget >> 20) + " MiB this machine can spare.");
 }
 
 } // namespace vantelle

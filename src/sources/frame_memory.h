@@ -7,15 +7,22 @@
 
 namespace vantelle {
 
+// Bytes one pixel of a held frame takes, by kind of source. The check made before decoding
+// (sources/source_memory.h) multiplies the frames and pixels a header declares by these, so they
+// must follow the frame store's representation.
+inline constexpr double GIF_HELD_BYTES_PER_PIXEL = 4;
+inline constexpr double VIDEO_HELD_BYTES_PER_PIXEL = 4;
+
 // Throws Error when holding one more decoded frame of `size`, on top of the `frames_held` of the
 // same size already decoded from `path`, would take more memory than the machine can spare.
 // Decoders call it before they allocate a frame, so a huge source fails with a message instead of
 // having the process killed.
 void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held);
 
-// Bytes of decoded frames one source may take: three quarters of the installed memory unless
-// set otherwise (tests set a small budget to reach the limit cheaply); setting 0 goes back to the
-// machine's own.
+// Bytes of decoded frames one source may take: the memory available right now unless set
+// otherwise (tests set a small budget to reach the limit cheaply); setting 0 goes back to the
+// machine's own. Frames already held no longer count as available, so against the machine's own
+// figure only the next frame has to fit.
 std::size_t frame_memory_budget();
 void set_frame_memory_budget(std::size_t bytes);
 

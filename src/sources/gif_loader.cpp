@@ -5,6 +5,8 @@
 #include "base/path_text.h"
 #include "sources/frame_memory.h"
 #include "sources/gif_wide_lzw.h"
+#include "sources/source_file.h"
+#include "sources/source_memory.h"
 
 #include <gif_lib.h>
 
@@ -87,6 +89,7 @@ public:
     void run()
     {
         reader_.bytes = read_whole_file(path_, name_);
+        check_source_memory(path_, gif_memory_need(reader_.bytes));
         open();
         // Ending right after a complete image, without the trailer byte, is common enough
         // among encoders to be accepted as the end of the animation.
@@ -470,6 +473,8 @@ private:
 void decode_gif(const std::filesystem::path& path, FrameList& frames,
                 const DecodeProgress& progress)
 {
+    require_regular_source(path);
+    check_source_memory(path, whole_file_memory_need(path));
     GifDecoder(path, frames, progress).run();
 }
 

@@ -3,6 +3,8 @@
 #include "base/error.h"
 #include "base/path_text.h"
 #include "sources/frame_memory.h"
+#include "sources/source_file.h"
+#include "sources/source_memory.h"
 #include "sources/video_stream_values.h"
 
 extern "C" {
@@ -273,6 +275,10 @@ public:
                 std::ceil(static_cast<double>(input_->duration) / AV_TIME_BASE * rate);
             expected_ = static_cast<int>(std::min<double>(ticks, max_frames_));
         }
+        const Size stored{stream_->codecpar->width, stream_->codecpar->height};
+        check_source_memory(path_,
+                            video_memory_need(orientation_.shown_size(stored),
+                                              static_cast<std::uint64_t>(std::max(expected_, 1))));
     }
 
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
@@ -497,6 +503,7 @@ void decode_video(const std::filesystem::path& path, double rate, int duration_m
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         throw Error("The video sampling rate must be a positive number of frames per second.");
+    require_regular_source(path);
     silence_library_log();
     VideoReader reader(path, rate, duration_ms, max_frames, frames, progress);
     reader.run();

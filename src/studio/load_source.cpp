@@ -2,6 +2,7 @@
 
 #include "base/constants.h"
 #include "base/error.h"
+#include "base/failure_text.h"
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
 #include "sources/gif_loader.h"
@@ -11,6 +12,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 namespace vantelle {
 
@@ -32,6 +35,20 @@ void drop_source_frames(Studio& studio)
     studio.frame_results = std::make_shared<FrameResults>();
 }
 
+// An allocation that fails anywhere in a decoder (a frame, a copy, a library's buffer) ends the
+// load with a sentence naming the source; an Error already says what went wrong.
+template <typename Decode>
+void decode_naming_memory(const std::filesystem::path& path, Decode&& decode)
+{
+    try {
+        decode();
+    } catch (const std::bad_alloc& e) {
+        throw Error(failure_text(e, "load " + path_to_utf8(path.filename())));
+    } catch (const std::length_error& e) {
+        throw Error(failure_text(e, "load " + path_to_utf8(path.filename())));
+    }
+}
+
 } // namespace
 
 void load_gif(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
@@ -39,7 +56,7 @@ void load_gif(Studio& studio, const std::filesystem::path& path, const DecodePro
     studio.preview_running = false;
     studio.source_path = path;
     drop_source_frames(studio);
-    decode_gif(path, studio.frames, progress);
+    decode_naming_memory(path, [&] { decode_gif(path, studio.frames, progress); });
     after_load_source(studio);
 }
 
@@ -54,8 +71,10 @@ void load_video(Studio& studio, const std::filesystem::path& path, const DecodeP
     const double rate = safe_float(studio.settings.video_sample_fps_var, 10.0);
     const double clamped = std::isnan(rate) ? 1.0 : std::max(1.0, rate);
     const int duration_ms = static_cast<int>(1000.0 / clamped);
-    decode_video(path, clamped, std::max(duration_ms, 1), MAX_VIDEO_FRAMES, studio.frames,
-                 progress);
+    decode_naming_memory(path, [&] {
+        decode_video(path, clamped, std::max(duration_ms, 1), MAX_VIDEO_FRAMES, studio.frames,
+                     progress);
+    });
     after_load_source(studio);
 }
 

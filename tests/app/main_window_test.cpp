@@ -949,6 +949,28 @@ TEST(MainWindow, ExportTellsWhichTextureNamesSecondLifeWillChange)
         << text.toStdString();
 }
 
+#if defined(__linux__)
+// Only Linux file names may hold bytes that are not UTF-8.
+TEST(MainWindow, ExportTellsThatANameIsNotValidText)
+{
+    ScriptedWindow window;
+    TempFolder folder;
+    const std::filesystem::path source = folder.path() / path_from_utf8("\xF6rbit.gif");
+    std::filesystem::copy_file(SAMPLE_GIF, source);
+    window.load_source(source);
+    settle(window);
+    window.folder_answer = QString::fromStdString((folder.path() / "out").string());
+    window.export_assets();
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
+    const QString text = window.messages[0].second;
+    EXPECT_TRUE(text.startsWith("Export complete.\nThe file name is not valid UTF-8 text."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\n  ?rbit_sl_atlas_")) << text.toStdString();
+}
+#endif
+
 TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
 {
     ScriptedWindow window;
@@ -973,6 +995,43 @@ TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
     EXPECT_EQ(window.file_label->text(), "orbit.gif");
     EXPECT_EQ(window.end_combo->currentText(), "11");
     EXPECT_EQ(window.progress->value(), window.progress->maximum());
+}
+
+TEST(MainWindow, BatchKeepsTheWindowAliveWithItsCommandsLockedAndStopsWhenClosed)
+{
+    ScriptedWindow window;
+    TempFolder folder;
+    for (const char* name : {"one.gif", "two.gif", "three.gif"})
+        std::filesystem::copy_file(SAMPLE_GIF, folder.path() / name);
+    window.batch_answer = {QString::fromStdString((folder.path() / "one.gif").string()),
+                           QString::fromStdString((folder.path() / "two.gif").string()),
+                           QString::fromStdString((folder.path() / "three.gif").string())};
+    window.folder_answer = QString::fromStdString((folder.path() / "out").string());
+    QMenuBar* menus = window.menuBar();
+    const auto buttons = window.findChildren<RoundedButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+
+    // Runs inside the batch, once the first file is loaded: the window takes events.
+    bool seen_during_batch = false;
+    QTimer::singleShot(0, &window, [&] {
+        seen_during_batch = window.batch_running();
+        EXPECT_FALSE(menus->isEnabled());
+        for (RoundedButton* button : buttons)
+            EXPECT_TRUE(button->disabled()) << button->text().toStdString();
+        EXPECT_TRUE(window.progress->isEnabled());
+        EXPECT_EQ(window.file_label->text(), "one.gif   (file 1 of 3)");
+        EXPECT_FALSE(window.close()); // refused now, carried out when the file is written
+    });
+    window.batch_process();
+
+    EXPECT_TRUE(seen_during_batch);
+    EXPECT_FALSE(window.batch_running());
+    EXPECT_TRUE(menus->isEnabled());
+    for (RoundedButton* button : buttons)
+        EXPECT_FALSE(button->disabled()) << button->text().toStdString();
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "out" / "one_basic_loop.lsl"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out" / "two_basic_loop.lsl"));
+    EXPECT_TRUE(window.messages.empty()); // no summary for a batch the user ended
 }
 
 } // namespace

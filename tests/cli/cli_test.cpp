@@ -121,6 +121,18 @@ TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
     EXPECT_EQ(export_failure.err, "Export failed:\nFPS must be a finite number.\n");
 }
 
+// A folder is no source whatever its name ends with; before, its size read as 2^63 - 1 and the
+// load ran out of memory.
+TEST(CliErrors, SayAnInputIsAFolder)
+{
+    TempFolder temp;
+    std::filesystem::create_directory(temp.path() / "x.gif");
+    const CliRun run = run_cli(temp, "convert \"" + (temp.path() / "x.gif").string() + "\" -o \"" +
+                                         (temp.path() / "o").string() + "\"");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "Could not load file:\nx.gif is a folder, not a GIF or video file.\n");
+}
+
 TEST(CliBatch, ReportsFailuresAndExitsWithOne)
 {
     TempFolder temp;

@@ -1,6 +1,8 @@
 #include "export/export.h"
 
 #include "base/error.h"
+#include "base/path_text.h"
+#include "base/utf8_text.h"
 #include "export/batch.h"
 #include "imaging/png_io.h"
 #include "support/image_art.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace vantelle {
@@ -116,7 +119,17 @@ TEST(ExportTo, FailsClearlyAndKeepsWhatWasWritten)
         export_to(walk_studio(3), temp.path() / "blocker" / "inside", "walk");
         FAIL() << "an export into a folder that cannot be created must fail";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("blocker"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Could not create the folder " + (temp.path() / "blocker" / "inside").string() +
+                      ": " + (temp.path() / "blocker").string() + " is a file, not a folder.");
+    }
+    try {
+        export_to(walk_studio(3), temp.path() / "blocker", "walk");
+        FAIL() << "an export into a file must fail";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(": a file of that name is in the way."),
+                  std::string::npos)
+            << e.what();
     }
 
     Studio infinite = walk_studio(3);
@@ -180,6 +193,57 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     // The last GIF stays loaded, with its own range and FPS.
     EXPECT_EQ(studio.settings.end_var, "11");
     EXPECT_EQ(studio.settings.fps_var, "14.286");
+}
+
+TEST(ExportTo, ANameThatIsNotUtf8IsWrittenValidInTheScriptsAndNoted)
+{
+    TempFolder temp;
+    const std::string stem = "w\xE4"
+                             "lk";
+    const std::vector<std::string> written = export_to(walk_studio(4), temp.path(), stem);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(read_png(temp.path() / path_from_utf8(written[0])).width(), 1024);
+    const std::string script = read_file_bytes(temp.path() / path_from_utf8(written[1]));
+    EXPECT_TRUE(is_valid_utf8(script));
+    EXPECT_NE(script.find("\"w?lk_sl_atlas_"), std::string::npos) << script;
+
+    const std::string notes = export_notes(written);
+    EXPECT_TRUE(notes.starts_with("The file name is not valid UTF-8 text.")) << notes;
+    EXPECT_NE(notes.find("\n  w?lk_sl_atlas_"), std::string::npos) << notes;
+    EXPECT_TRUE(is_valid_utf8(notes));
+    EXPECT_EQ(export_notes({"walk_sl_atlas_1024x1024.png", "walk_basic_loop.lsl"}), "");
+    // Both notices when a name has invalid bytes and characters Second Life changes.
+    const std::string both = export_notes({"w\xE4"
+                                           "lk|_sl_atlas_1024x1024.png"});
+    EXPECT_TRUE(both.starts_with("The file name is not valid UTF-8 text.")) << both;
+    EXPECT_NE(both.find("\nSecond Life will rename these textures on upload"), std::string::npos)
+        << both;
+}
+
+TEST(ExportTo, RemovesTemporariesThatAKilledExportLeftBehind)
+{
+    TempFolder temp;
+    const std::vector<std::string> written = export_to(walk_studio(4), temp.path(), "walk");
+    const auto leave = [&](const std::string& name, std::chrono::minutes age) {
+        const std::filesystem::path path = temp.path() / name;
+        std::ofstream(path, std::ios::binary) << "\x89PNG cut short";
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
+        return path;
+    };
+    const auto stale =
+        leave("." + written[0] + ".0123456789ab.vantelle-partial", std::chrono::minutes(60));
+    const auto stale_script =
+        leave("." + written[1] + ".0123456789ab.vantelle-partial", std::chrono::minutes(60));
+    // Young enough to belong to an export still running elsewhere.
+    const auto running =
+        leave("." + written[0] + ".ba9876543210.vantelle-partial", std::chrono::minutes(1));
+    const auto other = leave(".other.png.0123456789ab.vantelle-partial", std::chrono::minutes(60));
+
+    EXPECT_EQ(export_to(walk_studio(4), temp.path(), "walk"), written);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(stale_script));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 } // namespace

@@ -1,19 +1,23 @@
 #include "imaging/png_io.h"
 
 #include "base/error.h"
+#include "support/full_disk.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace vantelle {
 namespace {
 
 using testing_support::describe_difference;
+using testing_support::FullDiskAfter;
 using testing_support::gif_suite_dir;
 using testing_support::image_from_art;
 using testing_support::TempFolder;
@@ -77,18 +81,22 @@ TEST(PngIo, FailuresNameTheFile)
     TempFolder folder;
     // Each failure to write says what is in the way.
     std::filesystem::create_directory(folder.path() / "taken.png");
+    std::ofstream(folder.path() / "file") << "a file";
     const struct {
         std::filesystem::path path;
         const char* reason;
     } writes[] = {{folder.path() / "no such folder" / "out.png", "the folder does not exist"},
-                  {folder.path() / "taken.png", "a folder of that name is in the way"}};
+                  {folder.path() / "taken.png", "a folder of that name is in the way"},
+                  {folder.path() / "file" / "out.png", "file is a file, not a folder"},
+                  {folder.path() / (std::string(260, 'n') + ".png"),
+                   "the name is too long for the file system"}};
     for (const auto& w : writes) {
         try {
             write_png(varied_picture(), w.path);
             ADD_FAILURE() << "writing " << w.path << " succeeded";
         } catch (const Error& e) {
             const std::string text = e.what();
-            EXPECT_NE(text.find(w.path.filename().string()), std::string::npos) << text;
+            EXPECT_EQ(text.rfind("Could not write " + w.path.string() + ": ", 0), 0u) << text;
             EXPECT_NE(text.find(w.reason), std::string::npos) << text;
         }
     }
@@ -143,6 +151,35 @@ TEST(PngIo, ReadsPalettePicturesWithTransparency)
     EXPECT_GT(transparent, 0);
     EXPECT_GT(opaque, 0);
     EXPECT_EQ(transparent + opaque, 100 * 100);
+}
+
+TEST(PngIo, ADiskThatFillsMidPictureKeepsTheOldAtlas)
+{
+    TempFolder folder;
+    const auto path = folder.path() / "atlas.png";
+    const Image old = varied_picture();
+    write_png(old, path);
+    Image noisy(512, 512);
+    std::uint32_t state = 1;
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            noisy.set_pixel(x, y, {std::uint8_t(state >> 24), std::uint8_t(state >> 16), 0, 255});
+        }
+    {
+        FullDiskAfter full(100000);
+        try {
+            write_png(noisy, path);
+            ADD_FAILURE() << "writing succeeded";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Could not write " + path.string() + ": the disk is full.");
+        }
+    }
+    EXPECT_EQ(describe_difference(old, read_png(path)), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 } // namespace

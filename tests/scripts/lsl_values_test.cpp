@@ -18,6 +18,11 @@ TEST(LslTextureName, DropsOnlyTheLastExtension)
         {"walk_sl_atlas_1024x1024_part_01.png", "walk_sl_atlas_1024x1024_part_01"},
         {"walk.v2_sl_atlas_1024x1024_part_01.png", "walk.v2_sl_atlas_1024x1024_part_01"},
         {"archive.tar.gz", "archive.tar"},
+        // Scripts are UTF-8: a byte that is not valid UTF-8 becomes '?', as on upload.
+        {"w\xFF"
+         "alk_sl_atlas.png",
+         "w?alk_sl_atlas"},
+        {"caf\xC3\xA9\xC3.png", "caf\xC3\xA9?"},
         {"no_extension", "no_extension"}};
     for (const Row& r : table) {
         SCOPED_TRACE(r.file_name);

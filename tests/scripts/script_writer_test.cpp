@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/path_text.h"
+#include "base/utf8_text.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,30 @@ TEST(WriteScripts, AFileThatCannotBeWrittenStopsTheWriter)
 
     EXPECT_THROW(write_scripts(folder.path() / "missing", "walk", WALK_NAMES, WALK_LAYOUTS, s),
                  Error);
+}
+
+TEST(WriteScripts, NamesThatAreNotUtf8AreWrittenAsValidText)
+{
+    TempFolder folder("vantelle-scripts");
+    ExportSettings s;
+    s.script_oneshot_var = true;
+    // A Latin-1 "é" and a cut-off three-byte character, as Linux file names may hold them.
+    const std::string stem = "caf\xE9_\xE2\x9C";
+    const std::vector<std::string> names = {stem + "_sl_atlas_1024x1024_part_01.png",
+                                            stem + "_sl_atlas_1024x1024_part_02.png"};
+    const std::vector<std::string> written =
+        write_scripts(folder.path(), stem, names, first_layouts(2), s);
+    ASSERT_EQ(written.size(), 3u);
+    for (const std::string& name : written) {
+        SCOPED_TRACE(name);
+        // The files keep the names they were given; only their texts change.
+        const std::string text = read_file_bytes(folder.path() / path_from_utf8(name));
+        EXPECT_TRUE(is_valid_utf8(text));
+        EXPECT_NE(text.find("\"caf?_??_sl_atlas_1024x1024_part_01\""), std::string::npos) << text;
+    }
+    EXPECT_NE(read_file_bytes(folder.path() / path_from_utf8(written.back()))
+                  .find("\"caf?_??_sl_atlas_1024x1024_part_02\""),
+              std::string::npos);
 }
 
 TEST(WriteScripts, AnInfiniteRateWritesNothing)

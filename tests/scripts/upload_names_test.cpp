@@ -90,5 +90,29 @@ TEST(UploadRenameNotice, ListsOnlyTheAtlasesThatChange)
     }
 }
 
+TEST(InvalidNameNotice, ListsTheAtlasNamesAsTheScriptsWriteThem)
+{
+    EXPECT_EQ(invalid_name_notice({"walk_sl_atlas_1024x1024.png", "w\xC3\xA4lk_sl_atlas.png",
+                                   "w\xE4"
+                                   "lk_basic_loop.lsl"}),
+              "")
+        << "valid names and script files need no notice";
+
+    const std::vector<std::string> written = {"w\xE4"
+                                              "lk_sl_atlas_512x512_part_01.png",
+                                              "walk_sl_atlas_512x512_part_02.png",
+                                              "w\xE4"
+                                              "lk\xF0\x9F_sl_atlas_512x512_part_03.png",
+                                              "w\xE4"
+                                              "lk_basic_loop.lsl"};
+    EXPECT_EQ(lines_of(invalid_name_notice(written)),
+              (std::vector<std::string>{
+                  "The file name is not valid UTF-8 text. The scripts name these textures with "
+                  "each invalid byte replaced by ?, as Second Life names them on upload:",
+                  "  w?lk_sl_atlas_512x512_part_01", "  w?lk??_sl_atlas_512x512_part_03"}));
+    // The uploader gives these textures the names the scripts use: nothing to rename.
+    EXPECT_EQ(upload_rename_notice(written), "");
+}
+
 } // namespace
 } // namespace vantelle

@@ -352,14 +352,16 @@ TEST_F(GifLoaderTest, MemoryBudgetStopsTheLoad)
         std::size_t saved = frame_memory_budget();
         ~BudgetGuard() { set_frame_memory_budget(saved); }
     } guard;
-    // Room for two frames of 10 x 10 (400 bytes each) and not a third.
+    // Room for two frames of 10 x 10 (400 bytes each) and not a third: the file's four images
+    // are counted before any is decoded.
     set_frame_memory_budget(1000);
     const GifImageSpec image = image_at(0, 0, {"0"});
     const fs::path path = write(GifRecipe{10, 10, COLOURS, {image, image, image, image}});
     FrameList frames;
     const std::string message = failure(path, frames);
-    EXPECT_NE(message.find("Not enough memory"), std::string::npos) << message;
-    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(message, "Not enough memory to load test.gif: its 4 frames of 10 x 10 pixels need "
+                       "about 1.6 KiB, but only 1000 bytes is available.");
+    EXPECT_EQ(frames.size(), 0u);
 }
 
 } // namespace

@@ -338,10 +338,10 @@ TEST(DecodeVideo, MemoryBudgetCountsFramesAtTheirTurnedSize)
         decode_video(path, 5.0, 200, 500, frames);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find("frame 2 of 4 x 6 pixels"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("its 3 frames of 4 x 6 pixels"), std::string::npos)
             << e.what();
     }
-    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames.size(), 0u); // refused from the header, before decoding
 }
 
 TEST(DecodeVideo, BuildWithoutVideoDecodingExplainsWhy)

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace vantelle {
 namespace {
@@ -90,6 +93,28 @@ TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
     EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));
 }
 
+// A folder is no source whatever its name ends with; it fails as any other failed load does.
+TEST(LoadAnySource, AFolderIsRefusedWhateverItsNameEndsWith)
+{
+    TempFolder temp;
+    for (const char* name : {"x.gif", "x.mp4"}) {
+        if (!is_gif_path(name) && !video_decoding_available())
+            continue;
+        SCOPED_TRACE(name);
+        std::filesystem::create_directory(temp.path() / name);
+        Studio studio;
+        load_any_source(studio, sample_gif());
+        try {
+            load_any_source(studio, temp.path() / name);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string(name) + " is a folder, not a GIF or video file.");
+        }
+        EXPECT_TRUE(studio.frames.empty());
+    }
+}
+
 TEST(AfterLoadSource, FailsWithoutFrames)
 {
     Studio studio;
@@ -157,6 +182,37 @@ TEST(LoadAnySource, ReportsEveryDecodedFrameWithTheExpectedCountWhereKnown)
     EXPECT_EQ(reports.front().decoded, 1);
     EXPECT_EQ(reports.back().decoded, 500);
     EXPECT_EQ(reports.back().expected, 500);
+}
+
+} // namespace
+} // namespace vantelle
+
+namespace vantelle {
+namespace {
+
+// An allocation failing anywhere inside a decoder (here at the first frame's report) reaches the
+// user as a sentence naming the source, never as the exception's bare name.
+TEST(LoadAnySource, AnAllocationFailureBecomesASentence)
+{
+    const std::filesystem::path sources[] = {sample_gif(), testing_support::test_data_dir() /
+                                                               "video" / "colours_25fps.mp4"};
+    for (const std::filesystem::path& source : sources) {
+        if (!is_gif_path(source) && !video_decoding_available())
+            continue;
+        SCOPED_TRACE(source.filename().string());
+        const std::function<void()> failures[] = {[] { throw std::bad_alloc(); },
+                                                  [] { throw std::length_error("vector"); }};
+        for (const auto& fail : failures) {
+            Studio studio;
+            try {
+                load_any_source(studio, source, [&](int, int) { fail(); });
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Not enough memory to load " + source.filename().string() + ".");
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/rounded_button.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace vantelle {
+
+// Keeps the user's hands off the window's commands while a long job runs with the event loop
+// turning: every control under `root` (buttons, choice and spin boxes, check boxes, the
+// preview, links) and the menu bar are disabled, and exactly those are enabled again when the
+// lock goes, so a control that was off before stays off. Scroll bars, labels and the progress
+// bar stay as they are, so the window can still be scrolled, moved and watched.
+class CommandLock {
+public:
+    explicit CommandLock(QWidget& root);
+    ~CommandLock();
+    CommandLock(const CommandLock&) = delete;
+    CommandLock& operator=(const CommandLock&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> disabled_;
+    // The program's own buttons have a disabled look of their own.
+    std::vector<QPointer<RoundedButton>> disabled_buttons_;
+};
+
+} // namespace vantelle

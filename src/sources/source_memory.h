@@ -1,0 +1,36 @@
+#pragma once
+
+#include "imaging/image.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+namespace vantelle {
+
+// The decoded frames a source will hold, as its header declares them, and the bytes they take;
+// no frames when only the file itself is counted.
+struct MemoryNeed {
+    std::uint64_t frames = 0;
+    Size frame_size;
+    double bytes = 0; // a double: a lying header may declare more than 64 bits count
+};
+
+// A GIF holds every image composed onto its logical screen, so each takes the whole screen
+// however small the image itself is. The images are counted by walking the file's block structure
+// without decoding any pixels; the count stops where the structure breaks, which the decoder
+// then reports. Bytes that are not a GIF need nothing.
+MemoryNeed gif_memory_need(std::span<const std::uint8_t> file);
+
+// A source read whole before decoding (a GIF) first needs room for the file itself: the size of
+// the file at `path`, counted as no frames.
+MemoryNeed whole_file_memory_need(const std::filesystem::path& path);
+
+// A video holds `frames` pictures of `shown` size (after any turn it is shown with).
+MemoryNeed video_memory_need(Size shown, std::uint64_t frames);
+
+// Throws Error naming what the frames of `path` need and what is available when `need` is more
+// than frame_memory_budget(), so a source too large fails before anything is decoded.
+void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need);
+
+} // namespace vantelle

@@ -1,0 +1,186 @@
+// Kills vantelle-cli in the middle of an export, as a crash, Ctrl-C or a shutdown would, and
+// checks what that leaves under the final names. POSIX process control; built on POSIX only.
+#include "base/atomic_write.h"
+#include "sources/gif_test_helpers.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace vantelle {
+namespace {
+
+using testing_support::GifColour;
+using testing_support::GifImageSpec;
+using testing_support::GifRecipe;
+using testing_support::read_file_bytes;
+using testing_support::TempFolder;
+
+using Files = std::map<std::string, std::string>; // final name -> bytes
+
+// Frames of noise that neither the culling nor the PNG compression can make small, so that
+// each atlas takes a while to encode and write.
+std::string noisy_gif(int frames, int side)
+{
+    std::mt19937 bits(7);
+    GifRecipe recipe;
+    recipe.width = recipe.height = side;
+    for (int i = 0; i < 256; ++i)
+        recipe.global_colours.push_back({static_cast<std::uint8_t>(bits()),
+                                         static_cast<std::uint8_t>(bits()),
+                                         static_cast<std::uint8_t>(bits())});
+    for (int f = 0; f < frames; ++f) {
+        GifImageSpec image;
+        image.width = image.height = side;
+        image.has_control = true;
+        image.delay_cs = 10;
+        image.indices.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+        for (std::uint8_t& index : image.indices)
+            index = static_cast<std::uint8_t>(bits());
+        recipe.images.push_back(std::move(image));
+    }
+    return make_gif(recipe);
+}
+
+pid_t start_cli(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> all = {VANTELLE_CLI_PATH};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+int wait_for(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+Files final_files(const std::filesystem::path& folder)
+{
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!is_temporary_file_name(name))
+            files[name] = read_file_bytes(entry.path());
+    }
+    return files;
+}
+
+std::vector<std::filesystem::path> temporaries(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (is_temporary_file_name(entry.path().filename().string()))
+            found.push_back(entry.path());
+    return found;
+}
+
+TEST(InterruptedExport, EveryFinalNameHoldsTheOldFileOrTheNewOneWhole)
+{
+    TempFolder temp;
+    const std::filesystem::path gif = temp.path() / "big.gif";
+    testing_support::write_bytes(gif, noisy_gif(96, 256));
+    const std::filesystem::path out = temp.path() / "out";
+    const std::filesystem::path reference = temp.path() / "reference";
+    // Six 1024 x 1024 atlases of sixteen frames each; the second export keeps the names but
+    // changes every atlas and script, and adds a script.
+    const std::vector<std::string> common = {"convert",      gif.string(),   "--quiet",
+                                             "--split",      "--max-frames", "16",
+                                             "--atlas-size", "1024"};
+    std::vector<std::string> first = common;
+    first.insert(first.end(), {"-o", out.string()});
+    std::vector<std::string> second = common;
+    second.insert(second.end(), {"--start", "1", "--fps", "12", "--ping-pong"});
+    std::vector<std::string> second_here = second;
+    second_here.insert(second_here.end(), {"-o", out.string()});
+    second.insert(second.end(), {"-o", reference.string()});
+
+    for (const auto& run : {first, second}) {
+        const int status = wait_for(start_cli(run));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const Files old_files = final_files(out);
+    const Files new_files = final_files(reference);
+    const std::string third = "big_sl_atlas_1024x1024_part_03.png";
+    ASSERT_TRUE(old_files.contains(third) && new_files.contains(third));
+    ASSERT_NE(old_files.at(third), new_files.at(third));
+    const auto third_written = std::filesystem::last_write_time(out / third);
+
+    // Killed while the third atlas is being written: its temporary file is there, or (a writer
+    // without one) the final file has been touched.
+    const pid_t pid = start_cli(second_here);
+    ASSERT_GT(pid, 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        bool writing_third = std::filesystem::last_write_time(out / third) != third_written;
+        for (const std::filesystem::path& t : temporaries(out))
+            writing_third = writing_third || t.filename().string().starts_with("." + third + ".");
+        if (writing_third || std::chrono::steady_clock::now() > give_up)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, SIGKILL);
+    const int status = wait_for(pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it could be killed";
+
+    const Files after = final_files(out);
+    for (const auto& [name, bytes] : after) {
+        SCOPED_TRACE(name);
+        const bool is_old = old_files.contains(name) && old_files.at(name) == bytes;
+        const bool is_new = new_files.contains(name) && new_files.at(name) == bytes;
+        EXPECT_TRUE(is_old || is_new)
+            << "a final name holds " << bytes.size() << " bytes of neither export";
+    }
+    // The atlases before the third were finished, the old ones after it untouched.
+    EXPECT_EQ(after.at("big_sl_atlas_1024x1024_part_01.png"),
+              new_files.at("big_sl_atlas_1024x1024_part_01.png"));
+    EXPECT_EQ(after.at("big_sl_atlas_1024x1024_part_06.png"),
+              old_files.at("big_sl_atlas_1024x1024_part_06.png"));
+    EXPECT_EQ(after.at("big_basic_loop.lsl"), old_files.at("big_basic_loop.lsl"));
+    EXPECT_FALSE(after.contains("big_ping_pong.lsl"));
+
+    // What the kill left is hidden; the next export takes it away once it is old enough not to
+    // belong to a running one.
+    const std::vector<std::filesystem::path> left = temporaries(out);
+    for (const std::filesystem::path& t : left) {
+        EXPECT_TRUE(t.filename().string().starts_with(".")) << t;
+        std::filesystem::last_write_time(t, std::filesystem::file_time_type::clock::now() -
+                                                std::chrono::hours(1));
+    }
+    const int rerun = wait_for(start_cli(second_here));
+    ASSERT_TRUE(WIFEXITED(rerun) && WEXITSTATUS(rerun) == 0) << "status " << rerun;
+    EXPECT_TRUE(temporaries(out).empty());
+    for (const auto& [name, bytes] : new_files) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_file_bytes(out / name), bytes);
+    }
+}
+
+} // namespace
+} // namespace vantelle

@@ -5,6 +5,7 @@
 #include "sources/frame_memory.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
+#include "sources/video_stream_values.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,6 +25,7 @@ extern "C" {
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace vantelle {
 namespace {
@@ -103,10 +105,10 @@ public:
     // its format cannot be converted.
     void prepare(const AVFrame* picture, Size output)
     {
-        const auto format = static_cast<AVPixelFormat>(picture->format);
+        const AVPixelFormat format = picture_pixel_format(*picture);
         const auto key =
             std::tuple(picture->width, picture->height, int(format), output.width, output.height,
-                       int(picture->colorspace), int(picture->color_range));
+                       int(picture_colour_matrix(*picture)), int(picture_colour_range(*picture)));
         if (!scaler_ || key != key_) {
             // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
             // tool scales with.
@@ -123,17 +125,25 @@ public:
         }
     }
 
-    // Converts straight into `image`, whose size is the output size.
+    // Converts into `image`, whose size is the output size.
     void convert(const AVFrame* picture, Image& image)
     {
         prepare(picture, image.size());
-        std::uint8_t* target[4] = {image.data(), nullptr, nullptr, nullptr};
-        const int target_stride[4] = {image.width() * 4, 0, 0, 0};
+        // swscale writes rows in blocks: for many widths that are no multiple of 16 it overruns
+        // a row's end by up to 15 pixels, the last row's past the picture. It writes into rows
+        // padded to 64 bytes, and only the picture is copied out.
+        const std::size_t row_bytes = std::size_t(image.width()) * 4;
+        const std::size_t padded_row = (row_bytes + 63) / 64 * 64;
+        padded_.resize(padded_row * std::size_t(image.height()));
+        std::uint8_t* target[4] = {padded_.data(), nullptr, nullptr, nullptr};
+        const int target_stride[4] = {static_cast<int>(padded_row), 0, 0, 0};
         const int code = sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
                                    picture->height, target, target_stride);
         if (code < 0)
             throw Error("Could not convert a picture of " + file_name_ + ": " +
                         av_error_text(code));
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row, row_bytes);
         // Frames are opaque: a video's own alpha (if any) is dropped, as an RGB decode would.
         std::uint8_t* pixel = image.data();
         for (std::size_t i = 3; i < image.byte_size(); i += 4)
@@ -148,16 +158,18 @@ private:
         const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
         if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
             return;
-        const int matrix = picture->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT
-                                                                        : int(picture->colorspace);
+        const AVColorSpace colour_matrix = picture_colour_matrix(*picture);
+        const int matrix =
+            colour_matrix == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(colour_matrix);
         const bool full_range =
-            picture->color_range == AVCOL_RANGE_JPEG || is_full_range_format(format);
+            picture_colour_range(*picture) == AVCOL_RANGE_JPEG || is_full_range_format(format);
         sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(matrix), full_range ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
 
     std::string file_name_;
     ScalerHandle scaler_;
+    std::vector<std::uint8_t> padded_;
     std::tuple<int, int, int, int, int, int, int> key_{};
 };
 
@@ -343,7 +355,8 @@ public:
             default_duration_ = av_rescale_q(1, av_inv_q(frame_rate), stream_->time_base);
         // Times count from the start of the file, as FFmpeg's own tool counts them.
         if (input_->start_time != AV_NOPTS_VALUE)
-            start_offset_ = av_rescale_q(input_->start_time, AV_TIME_BASE_Q, stream_->time_base);
+            start_offset_ =
+                av_rescale_q(input_->start_time, av_get_time_base_q(), stream_->time_base);
         // Only for showing progress: the stated length may be missing or a little off.
         if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0) {
             const double ticks =
@@ -415,7 +428,7 @@ private:
         if (index < 0)
             throw Error("No video stream in " + name_);
         stream_ = input_->streams[index];
-        const AVCodecID id = stream_->codecpar->codec_id;
+        const AVCodecID id = stream_codec_id(*stream_->codecpar);
         const AVCodec* decoder = avcodec_find_decoder(id);
         if (!decoder)
             throw Error("Unsupported video codec in " + name_ + " (" + avcodec_get_name(id) + ")");

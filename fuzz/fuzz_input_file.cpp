@@ -1,0 +1,52 @@
+#include "fuzz_input_file.h"
+
+#include "sources/frame_memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace vantelle::fuzzing {
+namespace {
+
+// 64 MiB holds a few frames of any size a seed has, and far less than the fuzzer's memory limit.
+constexpr std::size_t FUZZ_FRAME_BUDGET = std::size_t(64) << 20;
+
+struct InputFile {
+    std::filesystem::path path;
+    InputFile()
+    {
+        // One name per process, so parallel fuzzers never share a file. No extension: the
+        // loaders must recognise the content by itself.
+        std::random_device random;
+        path = std::filesystem::temp_directory_path() /
+               ("vantelle-fuzz-" + std::to_string(random()) + std::to_string(random()));
+    }
+    ~InputFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+};
+
+} // namespace
+
+const std::filesystem::path& write_fuzz_input(const std::uint8_t* data, std::size_t size)
+{
+    static InputFile file;
+    std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "could not write the fuzz input to %s\n", file.path.c_str());
+        std::abort();
+    }
+    return file.path;
+}
+
+void limit_frame_memory() { set_frame_memory_budget(FUZZ_FRAME_BUDGET); }
+
+} // namespace vantelle::fuzzing

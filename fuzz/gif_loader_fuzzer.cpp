@@ -1,0 +1,26 @@
+// Feeds arbitrary bytes to the GIF loader. Any input may be refused with an Error; anything else
+// (a crash, a sanitizer report, a leak, another exception) is a fault.
+#include "fuzz_input_file.h"
+
+#include "base/error.h"
+#include "sources/gif_loader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    vantelle::fuzzing::limit_frame_memory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto& path = vantelle::fuzzing::write_fuzz_input(data, size);
+    vantelle::FrameList frames;
+    try {
+        vantelle::decode_gif(path, frames);
+    } catch (const vantelle::Error&) {
+    }
+    return 0;
+}

@@ -1,0 +1,34 @@
+// Feeds arbitrary bytes to the video loader. Any input may be refused with an Error; anything else
+// (a crash, a sanitizer report, a leak, another exception) is a fault.
+#include "fuzz_input_file.h"
+
+#include "base/error.h"
+#include "sources/video_loader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// A few frames reach every step of sampling, conversion and turning; more only cost time.
+constexpr int FUZZ_MAX_FRAMES = 12;
+constexpr double FUZZ_RATE = 10.0;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    vantelle::fuzzing::limit_frame_memory();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto& path = vantelle::fuzzing::write_fuzz_input(data, size);
+    vantelle::FrameList frames;
+    try {
+        vantelle::decode_video(path, FUZZ_RATE, 100, FUZZ_MAX_FRAMES, frames);
+    } catch (const vantelle::Error&) {
+    }
+    return 0;
+}

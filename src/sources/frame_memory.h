@@ -7,10 +7,11 @@
 
 namespace vantelle {
 
-// Bytes one pixel of a held GIF frame is counted at. The check made before decoding
-// (sources/source_memory.h) multiplies the frames and pixels a header declares by it; a video's
-// figure follows its stream's picture format (its planes where they are kept, RGBA otherwise).
-inline constexpr double GIF_HELD_BYTES_PER_PIXEL = 4;
+// Bytes one pixel of a held GIF frame is counted at: one palette index, the form nearly every
+// composed frame takes. The check made before decoding (sources/source_memory.h) multiplies the
+// frames and pixels a header declares by it; a video's figure follows its stream's picture
+// format (its planes where they are kept, RGBA otherwise).
+inline constexpr double GIF_HELD_BYTES_PER_PIXEL = 1;
 
 // Throws Error when holding one more decoded frame of `size`, on top of the `frames_held` of the
 // same size already decoded from `path`, would take more memory than the machine can spare.

@@ -414,11 +414,16 @@ private:
         if (duration_ms == 0)
             duration_ms = 100;
 
-        check_frame_memory(path_, screen_, frames_.size());
+        // Counted as held: one index a pixel, the form nearly every composed frame takes.
+        const std::size_t next_bytes = static_cast<std::size_t>(
+            static_cast<double>(screen_.width) * screen_.height * GIF_HELD_BYTES_PER_PIXEL);
+        check_held_frame_memory(path_, screen_, frames_.size(), held_bytes_, next_bytes);
         try {
             const FrameImage* previous = frames_.empty() ? nullptr : &frames_.back()->image;
             frames_.push_back(std::make_shared<const SourceFrame>(
                 SourceFrame{compact_frame_image(canvas_, previous), duration_ms, images_}));
+            if (!previous || !frames_.back()->image.shares_picture_with(*previous))
+                held_bytes_ += frames_.back()->image.held_bytes();
         } catch (const std::bad_alloc&) {
             throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) + " of " +
                         name_);
@@ -466,6 +471,8 @@ private:
     int transparent_ = -1;
     std::optional<GraphicsControlBlock> pending_control_;
     int images_ = 0;
+    // Bytes the frames' own pictures take, each shared picture once.
+    std::size_t held_bytes_ = 0;
     int first_duration_ms_ = 100;
     const DecodeProgress& progress_;
 };

@@ -105,7 +105,10 @@ MemoryNeed gif_memory_need(std::span<const std::uint8_t> file)
     const std::optional<Size> screen = walker.read_screen();
     if (!screen)
         return {};
-    return frames_need(*screen, walker.count_images(), GIF_HELD_BYTES_PER_PIXEL);
+    MemoryNeed need = frames_need(*screen, walker.count_images(), GIF_HELD_BYTES_PER_PIXEL);
+    // The frames are composed on one RGBA picture of the screen's size.
+    need.bytes += static_cast<double>(rgba_byte_count(screen->width, screen->height));
+    return need;
 }
 
 MemoryNeed whole_file_memory_need(const std::filesystem::path& path)

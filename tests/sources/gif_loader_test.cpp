@@ -352,15 +352,15 @@ TEST_F(GifLoaderTest, MemoryBudgetStopsTheLoad)
         std::size_t saved = frame_memory_budget();
         ~BudgetGuard() { set_frame_memory_budget(saved); }
     } guard;
-    // Room for two frames of 10 x 10 (400 bytes each) and not a third: the file's four images
-    // are counted before any is decoded.
-    set_frame_memory_budget(1000);
+    // The four frames of 10 x 10 need 400 bytes held as indices and 400 more for the RGBA
+    // picture they are composed on; the file's images are counted before any is decoded.
+    set_frame_memory_budget(700);
     const GifImageSpec image = image_at(0, 0, {"0"});
     const fs::path path = write(GifRecipe{10, 10, COLOURS, {image, image, image, image}});
     FrameList frames;
     const std::string message = failure(path, frames);
     EXPECT_EQ(message, "Not enough memory to load test.gif: its 4 frames of 10 x 10 pixels need "
-                       "about 1.6 KiB, but only 1000 bytes is available.");
+                       "about 800 bytes, but only 700 bytes is available.");
     EXPECT_EQ(frames.size(), 0u);
 }
 

@@ -97,8 +97,10 @@ TEST(GifMemoryNeed, CountsTheImagesTheDecoderComposesOntoTheScreen)
         decode_gif(path, frames);
         EXPECT_EQ(need.frames, frames.size());
         EXPECT_EQ(need.frame_size, (Size{row.recipe.width, row.recipe.height}));
-        EXPECT_EQ(need.bytes, double(frames.size()) * row.recipe.width * row.recipe.height *
-                                  GIF_HELD_BYTES_PER_PIXEL);
+        // The held frames, and the RGBA picture they are composed on.
+        const double pixels = double(row.recipe.width) * row.recipe.height;
+        EXPECT_EQ(need.bytes,
+                  double(frames.size()) * pixels * GIF_HELD_BYTES_PER_PIXEL + pixels * 4);
     }
     EXPECT_EQ(gif_memory_need(bytes_of("PNG and more bytes than a GIF header")).bytes, 0.0);
     EXPECT_EQ(gif_memory_need(bytes_of("GIF89a")).bytes, 0.0);
@@ -140,12 +142,12 @@ TEST(CheckSourceMemory, RefusesASourceTooLargeBeforeDecodingAnyFrame)
     FrameList frames;
     EXPECT_EQ(failure_of_gif(gif, frames),
               "Not enough memory to load screen.gif: its 100 frames of 1024 x 1024 pixels need "
-              "about 400 MiB, but only 64 MiB is available.");
+              "about 104 MiB, but only 64 MiB is available.");
     EXPECT_TRUE(frames.empty());
 
     // Exactly enough is enough.
-    set_frame_memory_budget(100u * 1024 * 1024 *
-                            static_cast<std::size_t>(GIF_HELD_BYTES_PER_PIXEL));
+    set_frame_memory_budget(
+        100u * 1024 * 1024 * static_cast<std::size_t>(GIF_HELD_BYTES_PER_PIXEL) + 1024 * 1024 * 4);
     EXPECT_EQ(failure_of_gif(gif, frames), "no error");
     EXPECT_EQ(frames.size(), 100u);
 }

@@ -60,8 +60,9 @@ void Vantelle::batch_process()
         hooks.on_file = [&](std::size_t index, std::size_t count) {
             loading.reset();
             place = QString("   (file %1 of %2)").arg(index + 1).arg(count);
-            file_label->setText(file_label->text() + place);
-            loading.emplace(*this, *progress, *file_label, qt_path(gifs[index].filename()) + place);
+            const QString name = qt_path(gifs[index].filename()) + place;
+            file_label->setText(name);
+            loading.emplace(*this, *progress, *file_label, name);
         };
         // The studio is half replaced while a file decodes: paint only, no input.
         hooks.on_decode = [&](int decoded, int expected) { loading->show(decoded, expected); };
@@ -93,8 +94,9 @@ void Vantelle::closeEvent(QCloseEvent* event)
 {
     if (batch_running_) {
         // The batch is inside this window's calls: it ends after the file at hand, then closes.
+        if (!stop_batch_requested_)
+            file_label->setText(file_label->text() + "   (stopping after this file)");
         stop_batch_requested_ = true;
-        file_label->setText(file_label->text() + "   (stopping after this file)");
         event->ignore();
         return;
     }

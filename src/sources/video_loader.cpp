@@ -254,6 +254,22 @@ void apply_orientation(const Image& stored, Orientation orientation, Image& show
     }
 }
 
+// Converts `picture` into `shown`, turned as the stream says. A turned picture is converted at
+// its stored size into `unturned` first; every picture of a stream has the first one's stored
+// size, so one buffer serves them all.
+void convert_shown(PictureConverter& converter, const AVFrame* picture, Orientation orientation,
+                   Size stored_size, Image& unturned, Image& shown)
+{
+    if (orientation.as_stored()) {
+        converter.convert(picture, shown);
+        return;
+    }
+    if (unturned.size() != stored_size)
+        unturned = Image(stored_size.width, stored_size.height);
+    converter.convert(picture, unturned);
+    apply_orientation(unturned, orientation, shown);
+}
+
 // Bytes `picture` takes in its own planes, packed, or 0 when RGBA is no larger or the planes are
 // not plain YUV (RGB, palettes, hardware pictures): those are converted as they are decoded.
 std::size_t planar_bytes(int format_value, int width, int height)
@@ -310,16 +326,9 @@ public:
 
     void write_rgba(Image& out) const override
     {
-        PictureConverter& converter = thread_converter(file_name_);
-        if (orientation_.as_stored()) {
-            converter.convert(picture_.get(), out);
-            return;
-        }
         thread_local Image unturned;
-        if (unturned.size() != stored_size_)
-            unturned = Image(stored_size_.width, stored_size_.height);
-        converter.convert(picture_.get(), unturned);
-        apply_orientation(unturned, orientation_, out);
+        convert_shown(thread_converter(file_name_), picture_.get(), orientation_, stored_size_,
+                      unturned, out);
     }
 
     std::size_t held_bytes() const override { return bytes_; }
@@ -561,15 +570,7 @@ private:
                               true);
         }
         Image image(output_size_.width, output_size_.height);
-        if (orientation_.as_stored()) {
-            converter_.convert(held_.get(), image);
-        } else {
-            // Every picture converts at the first one's stored size, so one buffer serves.
-            if (unturned_.empty())
-                unturned_ = Image(stored_size_.width, stored_size_.height);
-            converter_.convert(held_.get(), unturned_);
-            apply_orientation(unturned_, orientation_, image);
-        }
+        convert_shown(converter_, held_.get(), orientation_, stored_size_, unturned_, image);
         bytes_held_ += bytes;
         return FrameImage::opaque_rgba(std::move(image));
     }

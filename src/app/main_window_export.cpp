@@ -3,13 +3,9 @@
 #include "base/failure_text.h"
 #include "export/export.h"
 
-#include <QCoreApplication>
 #include <QFileDialog>
-#include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
-
-#include <system_error>
 
 namespace vantelle {
 

@@ -6,7 +6,6 @@
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>

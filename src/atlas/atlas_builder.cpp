@@ -48,7 +48,7 @@ int cell_offset(int index, int extent, int count, int cell)
 Image prepare_frame(const Image& source, int cell_w, int cell_h,
                     const std::optional<CropBox>& crop_box, const std::optional<Box>& motion)
 {
-    // Trimming is a second cut inside the crop region, so the visible part is copied only once.
+    // Trimming is a second cut inside the crop region.
     const Box region = crop_region(source, crop_box);
     Box visible = region;
     if (motion)
@@ -76,11 +76,14 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
                     " cell. Crop it or change the grid.");
 
     Image cell(cell_w, cell_h);
-    const Image trimmed = crop(source, visible);
-    const Image scaled = (trimmed.width() == new_w && trimmed.height() == new_h)
-                             ? trimmed
-                             : resize(trimmed, static_cast<int>(new_w), static_cast<int>(new_h),
-                                      ResampleFilter::Lanczos);
+    // The visible part is scaled where it lies; only a part reaching past the frame's edges (a
+    // crop box drawn beyond them) is copied first, with transparency around the frame.
+    const bool inside = visible.left >= 0 && visible.top >= 0 && visible.right <= source.width() &&
+                        visible.bottom <= source.height();
+    const int scaled_w = static_cast<int>(new_w), scaled_h = static_cast<int>(new_h);
+    const Image scaled =
+        inside ? resize_region(source, visible, scaled_w, scaled_h, ResampleFilter::Lanczos)
+               : resize(crop(source, visible), scaled_w, scaled_h, ResampleFilter::Lanczos);
     // An odd leftover pixel goes to the right or bottom.
     composite_over(cell, scaled, static_cast<int>((cell_w - new_w) / 2),
                    static_cast<int>((cell_h - new_h) / 2));

@@ -35,6 +35,11 @@ std::optional<Box> alpha_bounds(const Image& image, const Box& box);
 // Large pictures are split over threads with identical results. Throws Error when a target side
 // is not positive.
 Image resize(const Image& image, int width, int height, ResampleFilter filter);
+// As resize(crop(image, region), width, height, filter), reading the region where it lies
+// instead of copying it first. Throws Error when the region is empty or reaches outside the
+// picture.
+Image resize_region(const Image& image, const Box& region, int width, int height,
+                    ResampleFilter filter);
 
 // `image` shrunk, keeping its proportions, to fit within max_width x max_height, the size chosen
 // as Pillow's Image.thumbnail does (the other side rounded down or up, whichever keeps the

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/parallel_for.h"
 #include "imaging/pixel_words.h"
+#include "platform/cpu_features.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,18 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if VANTELLE_IMAGE_OPS_SSE2 && (defined(__GNUC__) || defined(_MSC_VER))
+#include <immintrin.h>
+#define VANTELLE_RESAMPLE_AVX 1
+#if defined(__GNUC__)
+#define VANTELLE_TARGET_AVX __attribute__((target("avx")))
+#else
+#define VANTELLE_TARGET_AVX
+#endif
+#else
+#define VANTELLE_RESAMPLE_AVX 0
+#endif
 
 namespace vantelle {
 namespace {
@@ -143,7 +156,9 @@ void unpremultiply_row(const float* __restrict src, int width, std::uint8_t* __r
 
 // Pixels as four floats: red, green and blue multiplied by alpha (0 to 255 * 255), then alpha.
 // The products are whole numbers below 2^24, so every way of computing them gives the same.
-void premultiply_row(const std::uint8_t* __restrict src, int width, float* __restrict dst)
+// Pixel x goes to dst[x * step].
+void premultiply_row(const std::uint8_t* __restrict src, int width, float* __restrict dst,
+                     std::size_t step = 4)
 {
 #if VANTELLE_IMAGE_OPS_SSE2
     const __m128i zero = _mm_setzero_si128();
@@ -155,12 +170,12 @@ void premultiply_row(const std::uint8_t* __restrict src, int width, float* __res
         const __m128 f = _mm_cvtepi32_ps(px);
         const __m128 alpha = _mm_shuffle_ps(f, f, _MM_SHUFFLE(3, 3, 3, 3));
         const __m128 factor = _mm_or_ps(_mm_and_ps(alpha, colour_lanes), one_in_alpha);
-        _mm_storeu_ps(dst + std::size_t(x) * 4, _mm_mul_ps(f, factor));
+        _mm_storeu_ps(dst + std::size_t(x) * step, _mm_mul_ps(f, factor));
     }
 #else
     for (int x = 0; x < width; ++x) {
         const std::uint8_t* s = src + std::size_t(x) * 4;
-        float* d = dst + std::size_t(x) * 4;
+        float* d = dst + std::size_t(x) * step;
         const float a = s[3];
         d[0] = float(s[0]) * a;
         d[1] = float(s[1]) * a;
@@ -232,6 +247,49 @@ void filter_row_horizontal(const float* __restrict src, const Coefficients& k, i
     }
 }
 
+#if VANTELLE_RESAMPLE_AVX
+// filter_row_horizontal on two rows at once, one in each half of 256-bit vectors: `pair` holds
+// their premultiplied pixels interleaved (pixel x of the upper row at pair[x * 8], of the lower
+// at pair[x * 8 + 4]). Each half does the very float operations of the SSE2 code, in the same
+// order and without fused multiply-adds, so both rows come out as filtering them one by one.
+VANTELLE_TARGET_AVX void filter_pair_horizontal(const float* __restrict pair, const Coefficients& k,
+                                                int out_width, float* __restrict upper,
+                                                float* __restrict lower)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 full = _mm256_set1_ps(255.0f);
+    const __m256 colour_lanes = _mm256_castsi256_ps(_mm256_set_epi32(0, -1, -1, -1, 0, -1, -1, -1));
+    const __m256 top_factor =
+        _mm256_set_ps(1.0f, 255.0f, 255.0f, 255.0f, 1.0f, 255.0f, 255.0f, 255.0f);
+    for (int x = 0; x < out_width; ++x) {
+        const float* w = k.weights.data() + std::size_t(x) * std::size_t(k.stride);
+        const float* s = pair + std::size_t(k.first[std::size_t(x)]) * 8;
+        const int n = k.count[std::size_t(x)];
+        __m256 even = zero, odd = zero;
+        int t = 0;
+        for (; t + 1 < n; t += 2) {
+            const float* p = s + std::size_t(t) * 8;
+            even = _mm256_add_ps(even, _mm256_mul_ps(_mm256_set1_ps(w[t]), _mm256_loadu_ps(p)));
+            odd =
+                _mm256_add_ps(odd, _mm256_mul_ps(_mm256_set1_ps(w[t + 1]), _mm256_loadu_ps(p + 8)));
+        }
+        if (t < n)
+            even = _mm256_add_ps(
+                even, _mm256_mul_ps(_mm256_set1_ps(w[t]), _mm256_loadu_ps(s + std::size_t(t) * 8)));
+        const __m256 v = _mm256_add_ps(even, odd);
+        const __m256 alpha = _mm256_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m256 scale = _mm256_div_ps(full, _mm256_max_ps(alpha, full));
+        const __m256 kept_alpha = _mm256_min_ps(_mm256_max_ps(alpha, zero), full);
+        const __m256 top = _mm256_mul_ps(kept_alpha, top_factor);
+        __m256 out = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(v, scale), zero), top);
+        out = _mm256_or_ps(_mm256_and_ps(colour_lanes, out),
+                           _mm256_andnot_ps(colour_lanes, kept_alpha));
+        _mm_storeu_ps(upper + std::size_t(x) * 4, _mm256_castps256_ps128(out));
+        _mm_storeu_ps(lower + std::size_t(x) * 4, _mm256_extractf128_ps(out, 1));
+    }
+}
+#endif
+
 // acc[i] += weight * row[i] over `pixels` pixels of four floats.
 void accumulate_row(float* __restrict acc, const float* __restrict row, float weight, int pixels)
 {
@@ -245,18 +303,41 @@ void accumulate_row(float* __restrict acc, const float* __restrict row, float we
 
 } // namespace
 
-Image resize(const Image& image, int width, int height, ResampleFilter filter)
+namespace {
+
+void require_positive_target(int width, int height)
 {
     if (width < 1 || height < 1)
         throw Error("Cannot resize a picture to " + std::to_string(width) + " x " +
                     std::to_string(height) + " pixels.");
+}
+
+} // namespace
+
+Image resize(const Image& image, int width, int height, ResampleFilter filter)
+{
+    require_positive_target(width, height);
     if (image.empty())
         return Image(width, height);
     if (image.width() == width && image.height() == height)
         return image;
+    return resize_region(image, Box{0, 0, image.width(), image.height()}, width, height, filter);
+}
 
-    const int in_w = image.width();
-    const int in_h = image.height();
+Image resize_region(const Image& image, const Box& region, int width, int height,
+                    ResampleFilter filter)
+{
+    require_positive_target(width, height);
+    if (region.left < 0 || region.top < 0 || region.right > image.width() ||
+        region.bottom > image.height() || region.width() <= 0 || region.height() <= 0)
+        throw Error("The region to resize lies outside the picture.");
+    if (region.width() == width && region.height() == height)
+        return crop(image, region);
+
+    const int in_w = region.width();
+    const int in_h = region.height();
+    const std::size_t skipped_bytes = std::size_t(region.left) * 4;
+    const auto source_row = [&](int y) { return image.row(region.top + y) + skipped_bytes; };
     const bool horizontal = width != in_w;
     const bool vertical = height != in_h;
 
@@ -281,14 +362,27 @@ Image resize(const Image& image, int width, int height, ResampleFilter filter)
     {
         const double work = horizontal ? double(width) * in_h * kx.stride : double(in_w) * in_h;
         for_row_blocks(in_h, work, [&](int begin, int end) {
-            std::vector<float> scratch(horizontal ? std::size_t(in_w) * 4 : 0);
-            for (int y = begin; y < end; ++y) {
+            int y = begin;
+#if VANTELLE_RESAMPLE_AVX
+            if (horizontal && cpu_has_avx()) {
+                std::vector<float> pair(std::size_t(in_w) * 8);
+                for (; y + 1 < end; y += 2) {
+                    premultiply_row(source_row(y), in_w, pair.data(), 8);
+                    premultiply_row(source_row(y + 1), in_w, pair.data() + 4, 8);
+                    filter_pair_horizontal(pair.data(), kx, width,
+                                           rows.get() + std::size_t(y) * row_floats,
+                                           rows.get() + std::size_t(y + 1) * row_floats);
+                }
+            }
+#endif
+            std::vector<float> scratch(horizontal && y < end ? std::size_t(in_w) * 4 : 0);
+            for (; y < end; ++y) {
                 float* out = rows.get() + std::size_t(y) * row_floats;
                 if (horizontal) {
-                    premultiply_row(image.row(y), in_w, scratch.data());
+                    premultiply_row(source_row(y), in_w, scratch.data());
                     filter_row_horizontal(scratch.data(), kx, width, out);
                 } else {
-                    premultiply_row(image.row(y), in_w, out);
+                    premultiply_row(source_row(y), in_w, out);
                 }
             }
         });

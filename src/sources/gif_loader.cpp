@@ -421,7 +421,7 @@ private:
         try {
             const FrameImage* previous = frames_.empty() ? nullptr : &frames_.back()->image;
             frames_.push_back(std::make_shared<const SourceFrame>(
-                SourceFrame{compact_frame_image(canvas_, previous), duration_ms, images_}));
+                SourceFrame{compactor_.compact(canvas_, previous), duration_ms, images_}));
             if (!previous || !frames_.back()->image.shares_picture_with(*previous))
                 held_bytes_ += frames_.back()->image.held_bytes();
         } catch (const std::bad_alloc&) {
@@ -464,6 +464,7 @@ private:
     GifHandle gif_;
     Size screen_;
     Image canvas_;
+    FrameCompactor compactor_;
     std::vector<std::uint8_t> saved_;
     std::vector<GifPixelType> row_;
     std::array<std::uint32_t, 256> palette_{};

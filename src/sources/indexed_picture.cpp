@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace {
 // values as Image stores them.
 class IndexedPicture final : public HeldPicture {
 public:
-    IndexedPicture(Size size, std::vector<std::uint8_t> indices, std::vector<std::uint32_t> palette)
+    IndexedPicture(Size size, std::shared_ptr<std::uint8_t> indices,
+                   std::vector<std::uint32_t> palette)
         : size_(size), indices_(std::move(indices)), palette_(std::move(palette))
     {
         for (std::size_t i = 0; i < palette_.size(); ++i) {
@@ -26,24 +28,26 @@ public:
 
     bool opaque() const { return opaque_; }
 
-    bool same_as(const IndexedPicture& other) const
+    // Whether this picture is `size` with these indices and palette.
+    bool same_as(Size size, const std::vector<std::uint8_t>& indices,
+                 const std::vector<std::uint32_t>& palette) const
     {
-        return size_ == other.size_ && palette_ == other.palette_ && indices_ == other.indices_;
+        return size_ == size && palette_ == palette &&
+               std::memcmp(indices_.get(), indices.data(), indices.size()) == 0;
     }
 
     void write_rgba(Image& out) const override
     {
         std::uint8_t* target = out.data();
         const std::uint32_t* palette = palette_.data();
-        for (const std::uint8_t index : indices_) {
-            std::memcpy(target, palette + index, 4);
-            target += 4;
-        }
+        const std::uint8_t* index = indices_.get();
+        for (std::size_t i = 0, count = pixel_count(); i < count; ++i, target += 4)
+            std::memcpy(target, palette + index[i], 4);
     }
 
     std::size_t held_bytes() const override
     {
-        return indices_.size() + palette_.size() * sizeof(std::uint32_t);
+        return pixel_count() + palette_.size() * sizeof(std::uint32_t);
     }
 
     bool knows_visible_bounds() const override { return true; }
@@ -57,7 +61,7 @@ public:
         if (x0 >= x1 || y0 >= y1)
             return std::nullopt;
         const auto row = [&](int y) {
-            return indices_.data() + std::size_t(y) * std::size_t(size_.width);
+            return indices_.get() + std::size_t(y) * std::size_t(size_.width);
         };
         const auto first_in = [&](const std::uint8_t* line, int from, int to) {
             for (int x = from; x < to; ++x)
@@ -96,8 +100,10 @@ public:
     }
 
 private:
+    std::size_t pixel_count() const { return std::size_t(size_.width) * std::size_t(size_.height); }
+
     Size size_;
-    std::vector<std::uint8_t> indices_;
+    std::shared_ptr<std::uint8_t> indices_;
     std::vector<std::uint32_t> palette_;
     std::array<bool, 256> visible_{};
     bool opaque_ = true;
@@ -143,19 +149,19 @@ bool index_colours(const Image& canvas, std::vector<std::uint8_t>& indices,
 
 } // namespace
 
-FrameImage compact_frame_image(const Image& canvas, const FrameImage* previous)
+FrameImage FrameCompactor::compact(const Image& canvas, const FrameImage* previous)
 {
-    std::vector<std::uint8_t> indices;
-    std::vector<std::uint32_t> palette;
-    if (!index_colours(canvas, indices, palette))
+    palette_.clear();
+    if (!index_colours(canvas, indices_, palette_))
         return FrameImage(canvas);
-    auto picture = std::make_shared<const IndexedPicture>(canvas.size(), std::move(indices),
-                                                          std::move(palette));
     if (previous) {
         const auto* before = dynamic_cast<const IndexedPicture*>(previous->held());
-        if (before && before->same_as(*picture))
+        if (before && before->same_as(canvas.size(), indices_, palette_))
             return *previous; // a copy shares the held picture
     }
+    std::shared_ptr<std::uint8_t> held = arena_.allocate(indices_.size());
+    std::memcpy(held.get(), indices_.data(), indices_.size());
+    auto picture = std::make_shared<const IndexedPicture>(canvas.size(), std::move(held), palette_);
     const bool opaque = picture->opaque();
     return FrameImage(canvas.size(), std::move(picture), opaque);
 }

@@ -1,13 +1,26 @@
 #pragma once
 
 #include "sources/frame_image.h"
+#include "sources/picture_arena.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace vantelle {
 
-// `canvas` as a frame image held in the least memory it fits: one byte a pixel indexing a
-// palette of its own when it has at most 256 distinct RGBA values (a GIF's composed frames
-// nearly always do, transparency included), RGBA otherwise. When `previous` holds the same
-// picture, the two share it.
-FrameImage compact_frame_image(const Image& canvas, const FrameImage* previous);
+// Turns a source's composed pictures, one after another, into frame images held in the least
+// memory they fit: one byte a pixel indexing a palette of its own when a picture has at most 256
+// distinct RGBA values (a GIF's composed frames nearly always do, transparency included), RGBA
+// otherwise. The indices of one source's pictures share its memory blocks.
+class FrameCompactor {
+public:
+    // `canvas` as a frame image; when `previous` holds the same picture, the two share it.
+    FrameImage compact(const Image& canvas, const FrameImage* previous);
+
+private:
+    PictureArena arena_;
+    std::vector<std::uint8_t> indices_; // reused from picture to picture
+    std::vector<std::uint32_t> palette_;
+};
 
 } // namespace vantelle

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/path_text.h"
 #include "sources/frame_memory.h"
+#include "sources/picture_arena.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 #include "sources/video_stream_values.h"
@@ -22,6 +23,7 @@ extern "C" {
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -312,33 +314,78 @@ PictureConverter& thread_converter(const std::string& file_name)
     return *converter;
 }
 
-// A decoded picture kept in the decoder's own planes (4:2:0 takes 1.5 bytes a pixel, RGBA 4)
-// and converted whenever its pixels are read, through the same conversion, at the same sizes,
-// as a conversion at load: the RGBA comes out the same, byte for byte.
+// Rows of a kept picture start at multiples of this, as the decoder's own rows do, so the
+// conversion runs the same code on them.
+constexpr int KEPT_ROW_ALIGNMENT = 64;
+// swscale reads a little past the last row's end in blocks.
+constexpr std::size_t KEPT_READ_SLACK = 256;
+
+// A decoded picture's planes, copied out of the decoder (whose buffers then go back to its
+// pool, warm, instead of a fresh one being cleared for every frame kept) into memory of the
+// source's own, packed row after row. `frame` describes them without owning them.
+struct KeptPlanes {
+    PictureHandle frame;
+    std::shared_ptr<std::uint8_t> memory;
+    std::size_t bytes = 0;
+};
+
+// Bytes a kept copy of a picture of this format and size takes, or 0 when it has no planes of
+// that kind.
+std::size_t kept_bytes(AVPixelFormat format, int width, int height)
+{
+    const int bytes = av_image_get_buffer_size(format, width, height, KEPT_ROW_ALIGNMENT);
+    return bytes > 0 ? std::size_t(bytes) + KEPT_READ_SLACK : 0;
+}
+
+KeptPlanes keep_planes(const AVFrame* picture, std::size_t bytes, PictureArena& arena)
+{
+    const auto format = static_cast<AVPixelFormat>(picture->format);
+    KeptPlanes kept;
+    kept.memory = arena.allocate(bytes);
+    kept.bytes = bytes;
+    kept.frame.reset(av_frame_alloc());
+    if (!kept.frame)
+        throw std::bad_alloc();
+    AVFrame* frame = kept.frame.get();
+    av_image_fill_arrays(frame->data, frame->linesize, kept.memory.get(), format, picture->width,
+                         picture->height, KEPT_ROW_ALIGNMENT);
+    av_image_copy(frame->data, frame->linesize, const_cast<const std::uint8_t**>(picture->data),
+                  picture->linesize, format, picture->width, picture->height);
+    // What the conversion reads besides the pixels.
+    frame->format = picture->format;
+    frame->width = picture->width;
+    frame->height = picture->height;
+    frame->colorspace = picture->colorspace;
+    frame->color_range = picture->color_range;
+    return kept;
+}
+
+// A decoded picture kept in its own planes (4:2:0 takes 1.5 bytes a pixel, RGBA 4) and
+// converted whenever its pixels are read, through the same conversion, at the same sizes, as a
+// conversion at load: the RGBA comes out the same, byte for byte.
 class VideoPicture final : public HeldPicture {
 public:
-    VideoPicture(PictureHandle picture, Orientation orientation, Size stored_size,
-                 std::string file_name, std::size_t bytes)
-        : picture_(std::move(picture)), orientation_(orientation), stored_size_(stored_size),
-          file_name_(std::move(file_name)), bytes_(bytes)
+    VideoPicture(KeptPlanes planes, Orientation orientation, Size stored_size,
+                 std::string file_name)
+        : planes_(std::move(planes)), orientation_(orientation), stored_size_(stored_size),
+          file_name_(std::move(file_name))
     {
     }
 
     void write_rgba(Image& out) const override
     {
         thread_local Image unturned;
-        convert_shown(thread_converter(file_name_), picture_.get(), orientation_, stored_size_,
+        convert_shown(thread_converter(file_name_), planes_.frame.get(), orientation_, stored_size_,
                       unturned, out);
     }
 
-    std::size_t held_bytes() const override { return bytes_; }
+    std::size_t held_bytes() const override { return planes_.bytes; }
 
 private:
-    PictureHandle picture_;
+    KeptPlanes planes_;
     Orientation orientation_;
     Size stored_size_;
     std::string file_name_;
-    std::size_t bytes_;
 };
 
 // Decodes one video stream and samples it at a constant rate the way FFmpeg's fps filter does
@@ -555,18 +602,18 @@ private:
     {
         const std::size_t planar = planar_bytes(held_.get());
         const std::size_t bytes =
-            planar != 0 ? planar : rgba_byte_count(output_size_.width, output_size_.height);
+            planar != 0
+                ? kept_bytes(static_cast<AVPixelFormat>(held_->format), held_->width, held_->height)
+                : rgba_byte_count(output_size_.width, output_size_.height);
         check_held_frame_memory(path_, output_size_, frames_.size(), bytes_held_, bytes);
         if (planar != 0) {
             // Refuses a format that cannot be converted now rather than when first shown.
             converter_.prepare(held_.get(), stored_size_);
-            PictureHandle kept(av_frame_clone(held_.get()));
-            if (!kept)
-                throw Error("Not enough memory to decode " + name_);
+            KeptPlanes kept = keep_planes(held_.get(), bytes, arena_);
             bytes_held_ += bytes;
             return FrameImage(output_size_,
                               std::make_shared<const VideoPicture>(std::move(kept), orientation_,
-                                                                   stored_size_, name_, planar),
+                                                                   stored_size_, name_),
                               true);
         }
         Image image(output_size_.width, output_size_.height);
@@ -603,6 +650,7 @@ private:
     Size stored_size_;
     Size output_size_; // as shown, after the orientation
     Image unturned_;
+    PictureArena arena_;
     std::size_t bytes_held_ = 0; // by the frames decoded so far
     bool holding_ = false;
     bool held_emitted_ = false;

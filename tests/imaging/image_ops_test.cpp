@@ -410,11 +410,45 @@ TEST(Resize, OneAxisOnly)
             resize(crop(image, Box{x, 0, x + 1, 9}), 1, 20, ResampleFilter::Lanczos);
         EXPECT_EQ(crop(taller, Box{x, 0, x + 1, 20}), column) << "column " << x;
     }
-    const Image narrower = resize(image, 5, 9, ResampleFilter::Bilinear);
-    for (int y = 0; y < 9; ++y) {
-        const Image row = resize(crop(image, Box{0, y, 13, y + 1}), 5, 1, ResampleFilter::Bilinear);
-        EXPECT_EQ(crop(narrower, Box{0, y, 5, y + 1}), row) << "row " << y;
+    // Only the width changes: rows are filtered two at a time where the processor allows, and
+    // each must come out as the row filtered alone, with and without partial alpha.
+    Image translucent = image;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x) {
+            Rgba p = translucent.pixel(x, y);
+            p.a = std::uint8_t(rng.below(256));
+            translucent.set_pixel(x, y, p);
+        }
+    for (const ResampleFilter filter : {ResampleFilter::Bilinear, ResampleFilter::Lanczos})
+        for (const Image* source : {&image, &translucent}) {
+            const Image narrower = resize(*source, 5, 9, filter);
+            for (int y = 0; y < 9; ++y) {
+                const Image row = resize(crop(*source, Box{0, y, 13, y + 1}), 5, 1, filter);
+                EXPECT_EQ(crop(narrower, Box{0, y, 5, y + 1}), row)
+                    << "row " << y << (source == &image ? ", opaque" : ", translucent");
+            }
+        }
+}
+
+TEST(ResizeRegion, EqualsResizingTheCroppedRegion)
+{
+    Lcg rng(5);
+    Image image(40, 30);
+    for (std::size_t i = 0; i < image.byte_size(); ++i)
+        image.data()[i] = std::uint8_t(rng.below(256));
+    const Box regions[] = {{0, 0, 40, 30}, {3, 4, 31, 27}, {39, 0, 40, 30}, {10, 10, 17, 11}};
+    for (const Box& region : regions) {
+        SCOPED_TRACE(testing::Message() << region.left << "," << region.top << "," << region.right
+                                        << "," << region.bottom);
+        const Image cropped = crop(image, region);
+        EXPECT_EQ(resize_region(image, region, 11, 7, ResampleFilter::Lanczos),
+                  resize(cropped, 11, 7, ResampleFilter::Lanczos));
+        EXPECT_EQ(
+            resize_region(image, region, region.width(), region.height(), ResampleFilter::Lanczos),
+            cropped);
     }
+    for (const Box& outside : {Box{-1, 0, 10, 10}, Box{0, 0, 41, 30}, Box{5, 5, 5, 9}})
+        EXPECT_THROW(resize_region(image, outside, 4, 4, ResampleFilter::Lanczos), Error);
 }
 
 TEST(Resize, LargePictureMatchesItsStrips)

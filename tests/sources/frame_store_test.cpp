@@ -46,8 +46,9 @@ Image opaque(Image image)
     return image;
 }
 
-TEST(CompactFrameImage, HoldsFewColoursAsIndicesAndManyAsRgbaWithTheSamePixels)
+TEST(FrameCompactor, HoldsFewColoursAsIndicesAndManyAsRgbaWithTheSamePixels)
 {
+    FrameCompactor compactor;
     struct Row {
         const char* name;
         Image canvas;
@@ -62,7 +63,7 @@ TEST(CompactFrameImage, HoldsFewColoursAsIndicesAndManyAsRgbaWithTheSamePixels)
     };
     for (const Row& row : table) {
         SCOPED_TRACE(row.name);
-        const FrameImage image = compact_frame_image(row.canvas, nullptr);
+        const FrameImage image = compactor.compact(row.canvas, nullptr);
         EXPECT_EQ(image.held() != nullptr, row.indexed);
         EXPECT_EQ(image.opaque(), row.opaque);
         EXPECT_EQ(image.size(), row.canvas.size());
@@ -73,12 +74,13 @@ TEST(CompactFrameImage, HoldsFewColoursAsIndicesAndManyAsRgbaWithTheSamePixels)
     }
 }
 
-TEST(CompactFrameImage, SharesThePictureOfAnEqualPreviousFrame)
+TEST(FrameCompactor, SharesThePictureOfAnEqualPreviousFrame)
 {
+    FrameCompactor compactor;
     const Image canvas = patterned(20, 10, 30, 0, true);
-    const FrameImage first = compact_frame_image(canvas, nullptr);
-    const FrameImage repeat = compact_frame_image(canvas, &first);
-    const FrameImage changed = compact_frame_image(patterned(20, 10, 30, 1, true), &repeat);
+    const FrameImage first = compactor.compact(canvas, nullptr);
+    const FrameImage repeat = compactor.compact(canvas, &first);
+    const FrameImage changed = compactor.compact(patterned(20, 10, 30, 1, true), &repeat);
     EXPECT_TRUE(repeat.shares_picture_with(first));
     EXPECT_FALSE(changed.shares_picture_with(repeat));
     EXPECT_TRUE(repeat == canvas);
@@ -87,15 +89,16 @@ TEST(CompactFrameImage, SharesThePictureOfAnEqualPreviousFrame)
 
 TEST(VisibleBoundsIn, FindsWhatAlphaBoundsFindsInThePixels)
 {
+    FrameCompactor compactor;
     Image sprite(30, 20);
     for (int y = 6; y < 15; ++y)
         for (int x = 9 + y % 3; x < 24 - y % 4; ++x)
             sprite.set_pixel(x, y, Rgba{200, 10, 10, static_cast<std::uint8_t>(x == 12 ? 1 : 255)});
     const FrameImage pictures[] = {
-        compact_frame_image(sprite, nullptr),                       // indexed with transparency
-        compact_frame_image(opaque(patterned(30, 20, 9)), nullptr), // indexed, opaque
-        FrameImage(opaque(patterned(30, 20, 900))),                 // RGBA, opaque
-        FrameImage(sprite),                                         // RGBA with transparency
+        compactor.compact(sprite, nullptr),                       // indexed with transparency
+        compactor.compact(opaque(patterned(30, 20, 9)), nullptr), // indexed, opaque
+        FrameImage(opaque(patterned(30, 20, 900))),               // RGBA, opaque
+        FrameImage(sprite),                                       // RGBA with transparency
     };
     const Box regions[] = {{0, 0, 30, 20},  {10, 7, 20, 12}, {-5, -5, 40, 30}, {11, 0, 13, 20},
                            {0, 14, 30, 20}, {25, 0, 30, 20}, {40, 40, 50, 50}, {5, 5, 5, 9},
@@ -112,6 +115,7 @@ TEST(VisibleBoundsIn, FindsWhatAlphaBoundsFindsInThePixels)
 
 TEST(RgbaCache, KeepsWithinItsBudgetAndGivesEverythingBackWhenFramesGo)
 {
+    FrameCompactor compactor;
     struct BudgetGuard {
         ~BudgetGuard()
         {
@@ -126,7 +130,7 @@ TEST(RgbaCache, KeepsWithinItsBudgetAndGivesEverythingBackWhenFramesGo)
     std::vector<FrameImage> frames;
     for (int i = 0; i < 40; ++i) {
         canvases.push_back(patterned(64, 64, 200, i, i % 2 == 0));
-        frames.push_back(compact_frame_image(canvases.back(), nullptr));
+        frames.push_back(compactor.compact(canvases.back(), nullptr));
     }
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -152,18 +156,21 @@ TEST(VideoFrames, AreHeldInTheirPlanesAndRepeatsShareOnePicture)
     TempFolder temp;
     std::vector<Image> pictures;
     for (int i = 0; i < 3; ++i)
-        pictures.push_back(opaque(patterned(23, 17, 250, i * 40)));
+        pictures.push_back(opaque(patterned(201, 121, 250, i * 40)));
     const std::filesystem::path clip = temp.path() / "clip.mov";
     testing_support::write_yuv420_clip(clip, pictures, std::nullopt);
     FrameList frames;
     decode_video(clip, 10.0, 100, 500, frames); // every picture shown twice
     ASSERT_EQ(frames.size(), 6u);
-    // 4:2:0 with odd sides: a full luma plane and two chroma planes of 12 x 9.
-    const std::size_t planar = 23 * 17 + 2 * 12 * 9;
+    // 4:2:0 with odd sides: a full luma plane and two chroma planes of 101 x 61, their rows
+    // padded as the decoder pads them; well under half of RGBA.
+    const std::size_t planar = 201 * 121 + 2 * 101 * 61;
+    const std::size_t rgba = 201 * 121 * 4;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i);
         EXPECT_NE(frames[i]->image.held(), nullptr);
-        EXPECT_EQ(frames[i]->image.held_bytes(), planar);
+        EXPECT_GE(frames[i]->image.held_bytes(), planar);
+        EXPECT_LT(frames[i]->image.held_bytes(), rgba / 2);
         EXPECT_TRUE(frames[i]->image.opaque());
         EXPECT_EQ(frames[i]->image.shares_picture_with(frames[i ^ 1]->image), true);
     }

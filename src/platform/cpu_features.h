@@ -1,0 +1,9 @@
+#pragma once
+
+namespace vantelle {
+
+// Whether the processor and the operating system both support AVX (256-bit float vectors), so
+// code built for it may run. Asked once; the answer does not change while the program runs.
+bool cpu_has_avx();
+
+} // namespace vantelle

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace vantelle {
+
+// Memory for the pictures one source holds, carved one after another out of large blocks
+// (see platform/page_blocks.h): a held frame is written once and kept until the source goes,
+// so there is nothing to reuse, and fresh memory is cheapest in large pages. A block goes when
+// the last picture carved from it does. Not for use by several threads at once.
+class PictureArena {
+public:
+    PictureArena() = default;
+    PictureArena(const PictureArena&) = delete;
+    PictureArena& operator=(const PictureArena&) = delete;
+
+    // `bytes` of uninitialised memory aligned to 64 bytes, valid while the pointer or a copy
+    // of it is kept. Throws std::bad_alloc when the system has no more.
+    std::shared_ptr<std::uint8_t> allocate(std::size_t bytes);
+
+private:
+    std::shared_ptr<std::uint8_t> block_;
+    std::size_t block_size_ = 0;
+    std::size_t used_ = 0;
+};
+
+} // namespace vantelle

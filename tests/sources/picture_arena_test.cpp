@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -17,20 +18,21 @@ TEST(PictureArena, PiecesAreAlignedSeparateAndOutliveTheArena)
     std::vector<std::shared_ptr<std::uint8_t>> pieces;
     {
         PictureArena arena;
-        for (std::size_t i = 0; i < std::size(sizes); ++i) {
-            pieces.push_back(arena.allocate(sizes[i]));
-            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pieces.back().get()) % 64, 0u);
-            // Every byte is written: a piece that overlapped another would spoil its pattern.
-            std::memset(pieces.back().get(), int(i + 1), sizes[i]);
-        }
+        for (const std::size_t size : sizes)
+            pieces.push_back(arena.allocate(size));
     }
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
     for (std::size_t i = 0; i < std::size(sizes); ++i) {
-        SCOPED_TRACE(testing::Message() << "piece " << i);
-        const std::uint8_t* piece = pieces[i].get();
-        EXPECT_EQ(piece[0], i + 1);
-        EXPECT_EQ(piece[sizes[i] - 1], i + 1);
-        EXPECT_EQ(piece[sizes[i] / 2], i + 1);
+        std::uint8_t* piece = pieces[i].get();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece) % 64, 0u) << "piece " << i;
+        spans.emplace_back(reinterpret_cast<std::uintptr_t>(piece),
+                           reinterpret_cast<std::uintptr_t>(piece) + sizes[i]);
+        // Still writable at both ends once the arena is gone.
+        piece[0] = piece[sizes[i] - 1] = std::uint8_t(i);
     }
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LE(spans[i - 1].second, spans[i].first) << "pieces overlap";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <new>
 #include <optional>
@@ -92,19 +93,30 @@ public:
         reader_.bytes = read_whole_file(path_, name_);
         check_source_memory(path_, gif_memory_need(reader_.bytes));
         open();
-        // Ending right after a complete image, without the trailer byte, is common enough
-        // among encoders to be accepted as the end of the animation.
-        while (!reader_.at_end()) {
-            GifRecordType type = UNDEFINED_RECORD_TYPE;
-            if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR)
-                fail();
-            if (type == TERMINATE_RECORD_TYPE)
-                break;
-            if (type == EXTENSION_RECORD_TYPE)
-                read_extension();
-            else if (type == IMAGE_DESC_RECORD_TYPE)
-                decode_image();
+        try {
+            // Ending right after a complete image, without the trailer byte, is common enough
+            // among encoders to be accepted as the end of the animation.
+            while (!reader_.at_end()) {
+                GifRecordType type = UNDEFINED_RECORD_TYPE;
+                if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR)
+                    fail();
+                if (type == TERMINATE_RECORD_TYPE)
+                    break;
+                if (type == EXTENSION_RECORD_TYPE)
+                    read_extension();
+                else if (type == IMAGE_DESC_RECORD_TYPE)
+                    decode_image();
+            }
+        } catch (...) {
+            // The frames before the failure are kept as they always were; what stopped the
+            // load is what the caller hears of.
+            try {
+                collect_compacted();
+            } catch (...) {
+            }
+            throw;
         }
+        collect_compacted();
         if (images_ == 0)
             throw Error("No frames found.");
     }
@@ -414,23 +426,50 @@ private:
         if (duration_ms == 0)
             duration_ms = 100;
 
+        collect_compacted();
         // Counted as held: one index a pixel, the form nearly every composed frame takes.
         const std::size_t next_bytes = static_cast<std::size_t>(
             static_cast<double>(screen_.width) * screen_.height * GIF_HELD_BYTES_PER_PIXEL);
         check_held_frame_memory(path_, screen_, frames_.size(), held_bytes_, next_bytes);
+        pending_ = {duration_ms, images_};
+        std::shared_ptr<const SourceFrame> previous = frames_.empty() ? nullptr : frames_.back();
+        const auto compact = [this, previous](const Image& canvas) {
+            return compactor_.compact(canvas, previous ? &previous->image : nullptr);
+        };
         try {
-            const FrameImage* previous = frames_.empty() ? nullptr : &frames_.back()->image;
-            frames_.push_back(std::make_shared<const SourceFrame>(
-                SourceFrame{compactor_.compact(canvas_, previous), duration_ms, images_}));
-            if (!previous || !frames_.back()->image.shares_picture_with(*previous))
-                held_bytes_ += frames_.back()->image.held_bytes();
+            if (screen_.width * screen_.height < PIXELS_WORTH_A_THREAD) {
+                std::promise<FrameImage> done;
+                done.set_value(compact(canvas_));
+                compacting_ = done.get_future();
+            } else {
+                // Held apart from the canvas, which the next image is drawn on meanwhile.
+                snapshot_ = canvas_;
+                compacting_ = std::async(std::launch::async, compact, std::cref(snapshot_));
+            }
         } catch (const std::bad_alloc&) {
             throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) + " of " +
                         name_);
         }
+        ++images_;
+    }
+
+    // Appends the frame being compacted, if any, once it is ready.
+    void collect_compacted()
+    {
+        if (!compacting_.valid())
+            return;
+        try {
+            const FrameImage* previous = frames_.empty() ? nullptr : &frames_.back()->image;
+            frames_.push_back(std::make_shared<const SourceFrame>(
+                SourceFrame{compacting_.get(), pending_.duration_ms, pending_.index}));
+            if (!previous || !frames_.back()->image.shares_picture_with(*previous))
+                held_bytes_ += frames_.back()->image.held_bytes();
+        } catch (const std::bad_alloc&) {
+            throw Error("Not enough memory to hold frame " + std::to_string(pending_.index + 1) +
+                        " of " + name_);
+        }
         if (progress_)
             progress_(static_cast<int>(frames_.size()), 0);
-        ++images_;
     }
 
     void save_area(const Box& r)
@@ -464,7 +503,16 @@ private:
     GifHandle gif_;
     Size screen_;
     Image canvas_;
+    // A composed frame is turned into its held form on another thread while the next image is
+    // decoded; smaller pictures than this are not worth the thread.
+    static constexpr int PIXELS_WORTH_A_THREAD = 256 * 256;
     FrameCompactor compactor_;
+    Image snapshot_;
+    std::future<FrameImage> compacting_;
+    struct {
+        int duration_ms = 0;
+        int index = 0;
+    } pending_;
     std::vector<std::uint8_t> saved_;
     std::vector<GifPixelType> row_;
     std::array<std::uint32_t, 256> palette_{};

@@ -96,6 +96,14 @@ std::int64_t picture_duration(const AVFrame* picture)
 #endif
 }
 
+// Whether swscale may write alpha other than 255 when converting pictures of `format` to RGBA:
+// formats with an alpha plane or channel, and palettes, whose entries carry alpha.
+bool may_carry_alpha(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    return !descriptor || (descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL)) != 0;
+}
+
 // Turns decoded pictures of any format and size into opaque RGBA pictures of one size.
 class PictureConverter {
 public:
@@ -132,21 +140,29 @@ public:
     {
         prepare(picture, image.size());
         // swscale writes rows in blocks: for many widths that are no multiple of 16 it overruns
-        // a row's end by up to 15 pixels, the last row's past the picture. It writes into rows
-        // padded to 64 bytes, and only the picture is copied out.
+        // a row's end by up to 15 pixels, the last row's past the picture. Those widths go into
+        // rows padded to 64 bytes, and only the picture is copied out.
         const std::size_t row_bytes = std::size_t(image.width()) * 4;
-        const std::size_t padded_row = (row_bytes + 63) / 64 * 64;
-        padded_.resize(padded_row * std::size_t(image.height()));
-        std::uint8_t* target[4] = {padded_.data(), nullptr, nullptr, nullptr};
+        const bool whole_blocks = image.width() % 16 == 0;
+        const std::size_t padded_row = whole_blocks ? row_bytes : (row_bytes + 63) / 64 * 64;
+        if (!whole_blocks)
+            padded_.resize(padded_row * std::size_t(image.height()));
+        std::uint8_t* target[4] = {whole_blocks ? image.data() : padded_.data(), nullptr, nullptr,
+                                   nullptr};
         const int target_stride[4] = {static_cast<int>(padded_row), 0, 0, 0};
         const int code = sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
                                    picture->height, target, target_stride);
         if (code < 0)
             throw Error("Could not convert a picture of " + file_name_ + ": " +
                         av_error_text(code));
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row, row_bytes);
+        if (!whole_blocks)
+            for (int y = 0; y < image.height(); ++y)
+                std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row,
+                            row_bytes);
         // Frames are opaque: a video's own alpha (if any) is dropped, as an RGB decode would.
+        // Pictures without alpha come out of swscale opaque already.
+        if (!may_carry_alpha(picture_pixel_format(*picture)))
+            return;
         std::uint8_t* pixel = image.data();
         for (std::size_t i = 3; i < image.byte_size(); i += 4)
             pixel[i] = 255;

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/path_text.h"
 #include "sources/frame_memory.h"
+#include "sources/gif_regular_lzw.h"
 #include "sources/gif_wide_lzw.h"
 #include "sources/indexed_picture.h"
 #include "sources/source_file.h"
@@ -309,6 +310,8 @@ private:
     {
         if (DGifGetImageDesc(gif_.get()) == GIF_ERROR)
             fail();
+        if (draw_regular_image(header))
+            return;
         int rows_done = 0;
         for (const int y : stored_row_order(header)) {
             if (DGifGetLine(gif_.get(), row_.data(), header.width) == GIF_ERROR) {
@@ -322,6 +325,28 @@ private:
             draw_row(header.top + y, header.left, header.width);
             ++rows_done;
         }
+    }
+
+    // Draws the image through the fast decoder when its data is regular; false, with nothing
+    // drawn, when it is not (giflib then reads it) or the image is too large to decode apart
+    // from the canvas.
+    bool draw_regular_image(const ImageHeader& header)
+    {
+        const std::size_t width = static_cast<std::size_t>(header.width);
+        const std::size_t count = width * static_cast<std::size_t>(header.height);
+        if (count > REGULAR_DECODE_MAX_PIXELS)
+            return false;
+        image_indices_.resize(count);
+        const std::vector<std::uint8_t>& bytes = reader_.bytes;
+        if (!regular_lzw_.decode(bytes, header.code_size_at + 1, bytes[header.code_size_at],
+                                 image_indices_.data(), count))
+            return false;
+        const std::uint8_t* row = image_indices_.data();
+        for (const int y : stored_row_order(header)) {
+            draw_row(header.top + y, header.left, header.width, row);
+            row += width;
+        }
+        return true;
     }
 
     void draw_wide_codes(const ImageHeader& header, int code_size)
@@ -399,12 +424,14 @@ private:
             transparent_ = control->TransparentColor;
     }
 
-    void draw_row(int y, int left, int count)
+    // Draws `count` indices from `source` (the row just decoded when null).
+    void draw_row(int y, int left, int count, const std::uint8_t* source = nullptr)
     {
         if (y >= screen_.height || left >= screen_.width)
             return;
         const int visible = std::min(count, screen_.width - left);
-        const std::uint8_t* source = row_.data();
+        if (!source)
+            source = row_.data();
         std::uint8_t* target = canvas_.row(y) + static_cast<std::size_t>(left) * 4;
         for (int x = 0; x < visible; ++x) {
             const int index = source[x];
@@ -507,6 +534,10 @@ private:
     // decoded; smaller pictures than this are not worth the thread.
     static constexpr int PIXELS_WORTH_A_THREAD = 256 * 256;
     FrameCompactor compactor_;
+    // Images up to this size are decoded whole before they are drawn, by the fast decoder.
+    static constexpr std::size_t REGULAR_DECODE_MAX_PIXELS = std::size_t(1) << 24;
+    RegularLzwDecoder regular_lzw_;
+    std::vector<std::uint8_t> image_indices_;
     Image snapshot_;
     std::future<FrameImage> compacting_;
     struct {

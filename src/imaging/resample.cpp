@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +24,10 @@
 #define VANTELLE_RESAMPLE_AVX 1
 #if defined(__GNUC__)
 #define VANTELLE_TARGET_AVX __attribute__((target("avx")))
+#define VANTELLE_TARGET_AVX2 __attribute__((target("avx2")))
 #else
 #define VANTELLE_TARGET_AVX
+#define VANTELLE_TARGET_AVX2
 #endif
 #else
 #define VANTELLE_RESAMPLE_AVX 0
@@ -132,6 +135,56 @@ Coefficients make_coefficients(int in_size, int out_size, ResampleFilter filter)
     }
     return c;
 }
+
+// The weights of the last few axes this thread resampled: the frames of an export or of a
+// playing preview share their sizes, and the kernel's sines are a good part of a small cell.
+std::shared_ptr<const Coefficients> cached_coefficients(int in_size, int out_size,
+                                                        ResampleFilter filter)
+{
+    struct Entry {
+        int in_size, out_size;
+        ResampleFilter filter;
+        std::shared_ptr<const Coefficients> weights;
+    };
+    constexpr std::size_t KEPT = 4;
+    thread_local std::vector<Entry> recent;
+    for (std::size_t i = 0; i < recent.size(); ++i)
+        if (recent[i].in_size == in_size && recent[i].out_size == out_size &&
+            recent[i].filter == filter) {
+            std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i),
+                        recent.begin() + std::ptrdiff_t(i) + 1);
+            return recent.front().weights;
+        }
+    auto made = std::make_shared<const Coefficients>(make_coefficients(in_size, out_size, filter));
+    if (recent.size() == KEPT)
+        recent.pop_back();
+    recent.insert(recent.begin(), Entry{in_size, out_size, filter, made});
+    return made;
+}
+
+// The buffer of one resize's filtered rows. A thread keeps a small one for the next resize,
+// since fresh pages cost more than the filtering of a small cell; large ones go back at once.
+class RowBuffer {
+public:
+    explicit RowBuffer(std::size_t floats)
+    {
+        if (floats <= KEPT_FLOATS) {
+            thread_local std::unique_ptr<float[]> spare;
+            if (!spare)
+                spare.reset(new float[KEPT_FLOATS]);
+            data_ = spare.get();
+        } else {
+            own_.reset(new float[floats]);
+            data_ = own_.get();
+        }
+    }
+    float* get() const { return data_; }
+
+private:
+    static constexpr std::size_t KEPT_FLOATS = std::size_t(1) << 20; // 4 MiB
+    std::unique_ptr<float[]> own_;
+    float* data_ = nullptr;
+};
 
 // Straight-alpha 8-bit pixels from premultiplied floats, rounded and clamped; a pixel whose
 // alpha rounds to 0 becomes (0, 0, 0, 0).
@@ -248,6 +301,25 @@ void filter_row_horizontal(const float* __restrict src, const Coefficients& k, i
 }
 
 #if VANTELLE_RESAMPLE_AVX
+// premultiply_row on two rows at once into the interleaved layout filter_pair_horizontal reads.
+// The products are whole numbers, so they come out as premultiply_row's.
+VANTELLE_TARGET_AVX2 void premultiply_pair(const std::uint8_t* __restrict upper,
+                                           const std::uint8_t* __restrict lower, int width,
+                                           float* __restrict pair)
+{
+    const __m256 one_in_alpha = _mm256_set_ps(1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+    const __m256 colour_lanes = _mm256_castsi256_ps(_mm256_set_epi32(0, -1, -1, -1, 0, -1, -1, -1));
+    for (int x = 0; x < width; ++x) {
+        const std::size_t at = std::size_t(x) * 4;
+        const __m128i both = _mm_set_epi32(0, 0, static_cast<int>(load_word(lower + at)),
+                                           static_cast<int>(load_word(upper + at)));
+        const __m256 f = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(both));
+        const __m256 alpha = _mm256_permute_ps(f, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m256 factor = _mm256_or_ps(_mm256_and_ps(alpha, colour_lanes), one_in_alpha);
+        _mm256_storeu_ps(pair + std::size_t(x) * 8, _mm256_mul_ps(f, factor));
+    }
+}
+
 // filter_row_horizontal on two rows at once, one in each half of 256-bit vectors: `pair` holds
 // their premultiplied pixels interleaved (pixel x of the upper row at pair[x * 8], of the lower
 // at pair[x * 8 + 4]). Each half does the very float operations of the SSE2 code, in the same
@@ -343,17 +415,18 @@ Image resize_region(const Image& image, const Box& region, int width, int height
 
     // Pass 1: every source row, premultiplied and (when the width changes) filtered along x.
     // When only the height changes the vertical pass reads the premultiplied source rows.
-    Coefficients kx;
-    if (horizontal)
-        kx = make_coefficients(in_w, width, filter);
+    const std::shared_ptr<const Coefficients> kx_held =
+        horizontal ? cached_coefficients(in_w, width, filter)
+                   : std::make_shared<const Coefficients>();
+    const Coefficients& kx = *kx_held;
     // Every element is written by pass 1, so the buffer is left uninitialised.
     const std::size_t row_floats = std::size_t(width) * 4;
     const std::size_t floats = rgba_byte_count(width, in_h);
-    std::unique_ptr<float[]> rows;
+    std::optional<RowBuffer> rows;
     try {
         if (floats > std::numeric_limits<std::size_t>::max() / sizeof(float))
             throw std::bad_alloc();
-        rows.reset(new float[floats]);
+        rows.emplace(floats);
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory to resize a picture of " + std::to_string(in_w) + " x " +
                     std::to_string(in_h) + " pixels to " + std::to_string(width) + " x " +
@@ -366,18 +439,23 @@ Image resize_region(const Image& image, const Box& region, int width, int height
 #if VANTELLE_RESAMPLE_AVX
             if (horizontal && cpu_has_avx()) {
                 std::vector<float> pair(std::size_t(in_w) * 8);
+                const bool avx2 = cpu_has_avx2();
                 for (; y + 1 < end; y += 2) {
-                    premultiply_row(source_row(y), in_w, pair.data(), 8);
-                    premultiply_row(source_row(y + 1), in_w, pair.data() + 4, 8);
+                    if (avx2) {
+                        premultiply_pair(source_row(y), source_row(y + 1), in_w, pair.data());
+                    } else {
+                        premultiply_row(source_row(y), in_w, pair.data(), 8);
+                        premultiply_row(source_row(y + 1), in_w, pair.data() + 4, 8);
+                    }
                     filter_pair_horizontal(pair.data(), kx, width,
-                                           rows.get() + std::size_t(y) * row_floats,
-                                           rows.get() + std::size_t(y + 1) * row_floats);
+                                           rows->get() + std::size_t(y) * row_floats,
+                                           rows->get() + std::size_t(y + 1) * row_floats);
                 }
             }
 #endif
             std::vector<float> scratch(horizontal && y < end ? std::size_t(in_w) * 4 : 0);
             for (; y < end; ++y) {
-                float* out = rows.get() + std::size_t(y) * row_floats;
+                float* out = rows->get() + std::size_t(y) * row_floats;
                 if (horizontal) {
                     premultiply_row(source_row(y), in_w, scratch.data());
                     filter_row_horizontal(scratch.data(), kx, width, out);
@@ -392,13 +470,14 @@ Image resize_region(const Image& image, const Box& region, int width, int height
     if (!vertical) {
         for_row_blocks(height, double(width) * height, [&](int begin, int end) {
             for (int y = begin; y < end; ++y)
-                unpremultiply_row(rows.get() + std::size_t(y) * row_floats, width, result.row(y));
+                unpremultiply_row(rows->get() + std::size_t(y) * row_floats, width, result.row(y));
         });
         return result;
     }
 
     // Pass 2: filtered along y, row by row, then back to straight alpha.
-    const Coefficients ky = make_coefficients(in_h, height, filter);
+    const std::shared_ptr<const Coefficients> ky_held = cached_coefficients(in_h, height, filter);
+    const Coefficients& ky = *ky_held;
     for_row_blocks(height, double(width) * height * ky.stride, [&](int begin, int end) {
         std::vector<float> acc(row_floats);
         for (int y = begin; y < end; ++y) {
@@ -407,7 +486,7 @@ Image resize_region(const Image& image, const Box& region, int width, int height
             const int first = ky.first[std::size_t(y)];
             const int n = ky.count[std::size_t(y)];
             for (int t = 0; t < n; ++t)
-                accumulate_row(acc.data(), rows.get() + std::size_t(first + t) * row_floats, w[t],
+                accumulate_row(acc.data(), rows->get() + std::size_t(first + t) * row_floats, w[t],
                                width);
             unpremultiply_row(acc.data(), width, result.row(y));
         }

@@ -26,12 +26,33 @@ bool detect_avx()
 #endif
 }
 
+bool detect_avx2()
+{
+    if (!cpu_has_avx())
+        return false;
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    return __builtin_cpu_supports("avx2");
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    int info[4] = {};
+    __cpuidex(info, 7, 0);
+    return (info[1] & (1 << 5)) != 0;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 bool cpu_has_avx()
 {
     static const bool avx = detect_avx();
     return avx;
+}
+
+bool cpu_has_avx2()
+{
+    static const bool avx2 = detect_avx2();
+    return avx2;
 }
 
 } // namespace vantelle

@@ -1,5 +1,7 @@
 #include "sources/indexed_picture.h"
 
+#include "platform/cpu_features.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -7,8 +9,41 @@
 #include <utility>
 #include <vector>
 
+#if (defined(__GNUC__) && defined(__x86_64__)) || (defined(_MSC_VER) && defined(_M_X64))
+#include <immintrin.h>
+#define VANTELLE_GATHER_AVX2 1
+#if defined(__GNUC__)
+#define VANTELLE_TARGET_AVX2 __attribute__((target("avx2")))
+#else
+#define VANTELLE_TARGET_AVX2
+#endif
+#else
+#define VANTELLE_GATHER_AVX2 0
+#endif
+
 namespace vantelle {
 namespace {
+
+#if VANTELLE_GATHER_AVX2
+// Writes the palette entries of indices[0, n) as pixels, eight at a time; returns how many it
+// wrote (a multiple of eight), leaving the rest to the caller.
+VANTELLE_TARGET_AVX2 std::size_t expand_indices_avx2(const std::uint8_t* indices, std::size_t n,
+                                                     const std::uint32_t* palette,
+                                                     std::uint8_t* out)
+{
+    const auto* table = reinterpret_cast<const int*>(palette);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, indices + i, 8);
+        const __m256i slots =
+            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(eight)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i * 4),
+                            _mm256_i32gather_epi32(table, slots, 4));
+    }
+    return i;
+}
+#endif
 
 // A picture of at most 256 colours: one index a pixel, row by row, into its palette of RGBA
 // values as Image stores them.
@@ -39,10 +74,17 @@ public:
     void write_rgba(Image& out) const override
     {
         std::uint8_t* target = out.data();
-        const std::uint32_t* palette = palette_.data();
         const std::uint8_t* index = indices_.get();
-        for (std::size_t i = 0, count = pixel_count(); i < count; ++i, target += 4)
-            std::memcpy(target, palette + index[i], 4);
+        const std::size_t count = pixel_count();
+        std::size_t done = 0;
+#if VANTELLE_GATHER_AVX2
+        // Indices only name entries of the palette, so every gathered read lies within it.
+        if (cpu_has_avx2())
+            done = expand_indices_avx2(index, count, palette_.data(), target);
+#endif
+        const std::uint32_t* palette = palette_.data();
+        for (std::size_t i = done; i < count; ++i)
+            std::memcpy(target + i * 4, palette + index[i], 4);
     }
 
     std::size_t held_bytes() const override

@@ -41,15 +41,15 @@ Image resize(const Image& image, int width, int height, ResampleFilter filter);
 Image resize_region(const Image& image, const Box& region, int width, int height,
                     ResampleFilter filter);
 
-// `image` shrunk, keeping its proportions, to fit within max_width x max_height, the size chosen
-// as Pillow's Image.thumbnail does (the other side rounded down or up, whichever keeps the
-// aspect closer, at least 1). A picture that already fits, or an empty one, is returned
-// unchanged (never enlarged). Throws Error when a limit is not positive.
 // `image` with every `factor` x `factor` block of pixels averaged into one (each channel
 // separately, rounded half up; blocks cut by the right or bottom edge average what they hold).
 // The result is ceil(width / factor) x ceil(height / factor). A factor of 1 copies the picture.
 Image reduce(const Image& image, int factor);
 
+// `image` shrunk, keeping its proportions, to fit within max_width x max_height, the size chosen
+// as Pillow's Image.thumbnail does (the other side rounded down or up, whichever keeps the
+// aspect closer, at least 1). A picture that already fits, or an empty one, is returned
+// unchanged (never enlarged). Throws Error when a limit is not positive.
 Image shrink_to_fit(const Image& image, int max_width, int max_height, ResampleFilter filter);
 
 // Draws `source` over `destination` with its top-left corner at (left, top), Porter-Duff "over"

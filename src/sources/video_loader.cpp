@@ -371,8 +371,10 @@ KeptPlanes keep_planes(const AVFrame* picture, std::size_t bytes, PictureArena& 
     frame->format = picture->format;
     frame->width = picture->width;
     frame->height = picture->height;
-    frame->colorspace = picture->colorspace;
-    frame->color_range = picture->color_range;
+    // Copied as bytes: a stream may hold values outside the enumerations, which the
+    // conversion reads through the range-checked readers.
+    std::memcpy(&frame->colorspace, &picture->colorspace, sizeof frame->colorspace);
+    std::memcpy(&frame->color_range, &picture->color_range, sizeof frame->color_range);
     return kept;
 }
 

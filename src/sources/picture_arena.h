@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 
 namespace vantelle {
@@ -13,6 +14,7 @@ namespace vantelle {
 class PictureArena {
 public:
     PictureArena() = default;
+    ~PictureArena();
     PictureArena(const PictureArena&) = delete;
     PictureArena& operator=(const PictureArena&) = delete;
 
@@ -21,7 +23,12 @@ public:
     std::shared_ptr<std::uint8_t> allocate(std::size_t bytes);
 
 private:
+    std::shared_ptr<std::uint8_t> next_block();
+
+    std::size_t block_bytes_ = 0; // set by the first picture
     std::shared_ptr<std::uint8_t> block_;
+    std::future<std::shared_ptr<std::uint8_t>> coming_; // the next block, being brought in
+    int blocks_taken_ = 0;
     std::size_t block_size_ = 0;
     std::size_t used_ = 0;
 };

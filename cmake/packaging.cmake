@@ -40,6 +40,18 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTELLE_PACKAGE_MAINTAINER}")
 # dpkg-shlibdeps (dpkg-dev) turns the libraries the programs link into Debian's package names.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# FFmpeg's libraries are loaded when the first video is, so dpkg-shlibdeps cannot see them;
+# their packages are named after the major versions the program was built against.
+if(VANTELLE_WITH_FFMPEG)
+    find_package(PkgConfig REQUIRED)
+    set(ffmpeg_packages "")
+    foreach(library IN ITEMS avcodec avformat avutil swscale)
+        pkg_check_modules(ffmpeg_${library} REQUIRED QUIET lib${library})
+        string(REGEX MATCH "^[0-9]+" major "${ffmpeg_${library}_VERSION}")
+        list(APPEND ffmpeg_packages "lib${library}${major}")
+    endforeach()
+    list(JOIN ffmpeg_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # CPack puts the summary first and indents these lines as the control file wants; an empty
 # line becomes the paragraph break " .".

@@ -50,12 +50,21 @@ if ! dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6'; then
     echo "the Depends line lacks the Qt libraries: was dpkg-shlibdeps run?" >&2
     exit 1
 fi
+if ! dpkg-deb --field "$deb" Depends | grep -q 'libavcodec[0-9]'; then
+    echo "the Depends line lacks FFmpeg's libraries, which videos are decoded with" >&2
+    exit 1
+fi
 desktop-file-validate "$scratch/root/usr/share/applications/vantelle.desktop"
 
 "$scratch/root/usr/bin/vantelle-cli" convert samples/orbit.gif -o "$scratch/out" --quiet
 atlases=("$scratch"/out/orbit_sl_atlas_*.png)
 [[ -f ${atlases[0]} ]] || { echo "the packaged vantelle-cli wrote no atlas" >&2; exit 1; }
 echo "packaged vantelle-cli converted samples/orbit.gif: $(ls "$scratch/out" | tr '\n' ' ')"
+# FFmpeg's libraries are loaded only for a video: the packaged tool must find them.
+"$scratch/root/usr/bin/vantelle-cli" convert tests/data/video/colours_25fps.mp4 \
+    -o "$scratch/video" --quiet
+atlases=("$scratch"/video/colours_25fps_sl_atlas_*.png)
+[[ -f ${atlases[0]} ]] || { echo "the packaged vantelle-cli wrote no atlas of a video" >&2; exit 1; }
 
 # The window waits at its start-up gate; it must still be running after a few seconds, and by
 # then it has opened the maker's logo from the package's data folder, not from this source tree.

@@ -2,21 +2,12 @@
 
 #include "base/error.h"
 #include "base/path_text.h"
+#include "sources/ffmpeg_api.h"
 #include "sources/frame_memory.h"
 #include "sources/picture_arena.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 #include "sources/video_stream_values.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libavutil/display.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
 
 #include <cmath>
 #include <cstddef>
@@ -33,19 +24,19 @@ namespace vantelle {
 namespace {
 
 struct InputCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    void operator()(AVFormatContext* c) const { ff().avformat_close_input(&c); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    void operator()(AVCodecContext* c) const { ff().avcodec_free_context(&c); }
 };
 struct PictureFreer {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    void operator()(AVFrame* f) const { ff().av_frame_free(&f); }
 };
 struct PacketFreer {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { ff().av_packet_free(&p); }
 };
 struct ScalerFreer {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
+    void operator()(SwsContext* s) const { ff().sws_freeContext(s); }
 };
 using InputHandle = std::unique_ptr<AVFormatContext, InputCloser>;
 using CodecHandle = std::unique_ptr<AVCodecContext, CodecFreer>;
@@ -56,13 +47,13 @@ using ScalerHandle = std::unique_ptr<SwsContext, ScalerFreer>;
 std::string av_error_text(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return text;
 }
 
 // The program writes nothing to a console, and the libraries' warnings are not the user's
 // concern: whatever stops a load reaches the user as an Error.
-void silence_library_log() { av_log_set_level(AV_LOG_QUIET); }
+void silence_library_log() { ff().av_log_set_level(AV_LOG_QUIET); }
 
 // FFmpeg reads single pictures (PNG, JPEG, ...) as one-frame videos through its image demuxers;
 // here a picture is not a video, and sampling it would end in nothing or in a lone frame.
@@ -100,7 +91,7 @@ std::int64_t picture_duration(const AVFrame* picture)
 // formats with an alpha plane or channel, and palettes, whose entries carry alpha.
 bool may_carry_alpha(AVPixelFormat format)
 {
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
     return !descriptor || (descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL)) != 0;
 }
 
@@ -122,11 +113,11 @@ public:
         if (!scaler_ || key != key_) {
             // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
             // tool scales with.
-            scaler_.reset(sws_getContext(picture->width, picture->height, format, output.width,
-                                         output.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
-                                         nullptr, nullptr));
+            scaler_.reset(ff().sws_getContext(picture->width, picture->height, format, output.width,
+                                              output.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
+                                              nullptr, nullptr));
             if (!scaler_) {
-                const char* name = av_get_pix_fmt_name(format);
+                const char* name = ff().av_get_pix_fmt_name(format);
                 throw Error("Unsupported picture format in " + file_name_ + ": " +
                             (name ? name : "unknown"));
             }
@@ -150,8 +141,8 @@ public:
         std::uint8_t* target[4] = {whole_blocks ? image.data() : padded_.data(), nullptr, nullptr,
                                    nullptr};
         const int target_stride[4] = {static_cast<int>(padded_row), 0, 0, 0};
-        const int code = sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
-                                   picture->height, target, target_stride);
+        const int code = ff().sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
+                                        picture->height, target, target_stride);
         if (code < 0)
             throw Error("Could not convert a picture of " + file_name_ + ": " +
                         av_error_text(code));
@@ -173,7 +164,7 @@ private:
     // colours; swscale otherwise assumes BT.601 limited range.
     void set_colours(const AVFrame* picture, AVPixelFormat format)
     {
-        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+        const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
         if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
             return;
         const AVColorSpace colour_matrix = picture_colour_matrix(*picture);
@@ -181,8 +172,9 @@ private:
             colour_matrix == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(colour_matrix);
         const bool full_range =
             picture_colour_range(*picture) == AVCOL_RANGE_JPEG || is_full_range_format(format);
-        sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(matrix), full_range ? 1 : 0,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        ff().sws_setColorspaceDetails(scaler_.get(), ff().sws_getCoefficients(matrix),
+                                      full_range ? 1 : 0, ff().sws_getCoefficients(SWS_CS_DEFAULT),
+                                      1, 0, 1 << 16, 1 << 16);
     }
 
     std::string file_name_;
@@ -211,14 +203,15 @@ const std::int32_t* display_matrix(const AVStream* stream)
 {
 #if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
     const AVCodecParameters* parameters = stream->codecpar;
-    const AVPacketSideData* side = av_packet_side_data_get(
+    const AVPacketSideData* side = ff().av_packet_side_data_get(
         parameters->coded_side_data, parameters->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
     if (!side || side->size < 9 * sizeof(std::int32_t))
         return nullptr;
     return reinterpret_cast<const std::int32_t*>(side->data);
 #else
     std::size_t size = 0;
-    const std::uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    const std::uint8_t* data =
+        ff().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
     if (!data || size < 9 * sizeof(std::int32_t))
         return nullptr;
     return reinterpret_cast<const std::int32_t*>(data);
@@ -236,7 +229,7 @@ Orientation display_orientation(const AVStream* stream)
     const std::int32_t* matrix = display_matrix(stream);
     if (!matrix)
         return {};
-    const double degrees = av_display_rotation_get(matrix); // NaN when the matrix is singular
+    const double degrees = ff().av_display_rotation_get(matrix); // NaN when the matrix is singular
     if (std::isnan(degrees))
         return {};
     const double quarters = std::round(degrees / 90.0);
@@ -295,12 +288,12 @@ std::size_t planar_bytes(int format_value, int width, int height)
     if (format_value < 0 || format_value >= AV_PIX_FMT_NB)
         return 0;
     const auto format = static_cast<AVPixelFormat>(format_value);
-    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
     const std::uint64_t not_yuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL |
                                   AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM;
     if (!descriptor || (descriptor->flags & not_yuv) != 0)
         return 0;
-    const int bytes = av_image_get_buffer_size(format, width, height, 1);
+    const int bytes = ff().av_image_get_buffer_size(format, width, height, 1);
     if (bytes <= 0 || std::size_t(bytes) >= rgba_byte_count(width, height))
         return 0;
     return std::size_t(bytes);
@@ -349,7 +342,7 @@ struct KeptPlanes {
 // that kind.
 std::size_t kept_bytes(AVPixelFormat format, int width, int height)
 {
-    const int bytes = av_image_get_buffer_size(format, width, height, KEPT_ROW_ALIGNMENT);
+    const int bytes = ff().av_image_get_buffer_size(format, width, height, KEPT_ROW_ALIGNMENT);
     return bytes > 0 ? std::size_t(bytes) + KEPT_READ_SLACK : 0;
 }
 
@@ -359,14 +352,15 @@ KeptPlanes keep_planes(const AVFrame* picture, std::size_t bytes, PictureArena& 
     KeptPlanes kept;
     kept.memory = arena.allocate(bytes);
     kept.bytes = bytes;
-    kept.frame.reset(av_frame_alloc());
+    kept.frame.reset(ff().av_frame_alloc());
     if (!kept.frame)
         throw std::bad_alloc();
     AVFrame* frame = kept.frame.get();
-    av_image_fill_arrays(frame->data, frame->linesize, kept.memory.get(), format, picture->width,
-                         picture->height, KEPT_ROW_ALIGNMENT);
-    av_image_copy(frame->data, frame->linesize, const_cast<const std::uint8_t**>(picture->data),
-                  picture->linesize, format, picture->width, picture->height);
+    ff().av_image_fill_arrays(frame->data, frame->linesize, kept.memory.get(), format,
+                              picture->width, picture->height, KEPT_ROW_ALIGNMENT);
+    ff().av_image_copy(frame->data, frame->linesize,
+                       const_cast<const std::uint8_t**>(picture->data), picture->linesize, format,
+                       picture->width, picture->height);
     // What the conversion reads besides the pixels.
     frame->format = picture->format;
     frame->width = picture->width;
@@ -422,15 +416,15 @@ public:
         open_input();
         open_decoder();
         orientation_ = display_orientation(stream_);
-        tick_base_ = av_inv_q(av_d2q(rate, 1 << 20));
+        tick_base_ = av_inv_q(ff().av_d2q(rate, 1 << 20));
         const AVRational frame_rate =
             stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
         if (frame_rate.num > 0 && frame_rate.den > 0)
-            default_duration_ = av_rescale_q(1, av_inv_q(frame_rate), stream_->time_base);
+            default_duration_ = ff().av_rescale_q(1, av_inv_q(frame_rate), stream_->time_base);
         // Times count from the start of the file, as FFmpeg's own tool counts them.
         if (input_->start_time != AV_NOPTS_VALUE)
-            start_offset_ =
-                av_rescale_q(input_->start_time, av_get_time_base_q(), stream_->time_base);
+            start_offset_ = ff().av_rescale_q(input_->start_time, ff().av_get_time_base_q(),
+                                              stream_->time_base);
         // Only for showing progress: the stated length may be missing or a little off.
         if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0) {
             const double ticks =
@@ -450,13 +444,13 @@ public:
     {
         if (full())
             return;
-        PacketHandle packet(av_packet_alloc());
-        held_.reset(av_frame_alloc());
-        incoming_.reset(av_frame_alloc());
+        PacketHandle packet(ff().av_packet_alloc());
+        held_.reset(ff().av_frame_alloc());
+        incoming_.reset(ff().av_frame_alloc());
         if (!packet || !held_ || !incoming_)
             throw Error("Not enough memory to decode " + name_);
         for (;;) {
-            const int code = av_read_frame(input_.get(), packet.get());
+            const int code = ff().av_read_frame(input_.get(), packet.get());
             if (code == AVERROR_EOF)
                 break;
             if (code < 0)
@@ -467,7 +461,7 @@ public:
                 send(packet.get());
                 more = receive();
             }
-            av_packet_unref(packet.get());
+            ff().av_packet_unref(packet.get());
             if (!more)
                 return;
         }
@@ -485,35 +479,37 @@ private:
     {
         AVFormatContext* raw = nullptr;
         const std::string text = path_to_utf8(path_);
-        const int code = avformat_open_input(&raw, text.c_str(), nullptr, nullptr);
+        const int code = ff().avformat_open_input(&raw, text.c_str(), nullptr, nullptr);
         if (code < 0)
             throw Error("Could not open video file " + name_ + ": " + av_error_text(code));
         input_.reset(raw);
         if (is_still_picture_format(input_->iformat))
             throw Error("Not a video file: " + name_ + " holds a still picture.");
-        const int info = avformat_find_stream_info(input_.get(), nullptr);
+        const int info = ff().avformat_find_stream_info(input_.get(), nullptr);
         if (info < 0)
             throw Error("Could not read video file " + name_ + ": " + av_error_text(info));
     }
 
     void open_decoder()
     {
-        const int index = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        const int index =
+            ff().av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (index < 0)
             throw Error("No video stream in " + name_);
         stream_ = input_->streams[index];
         const AVCodecID id = stream_codec_id(*stream_->codecpar);
-        const AVCodec* decoder = avcodec_find_decoder(id);
+        const AVCodec* decoder = ff().avcodec_find_decoder(id);
         if (!decoder)
-            throw Error("Unsupported video codec in " + name_ + " (" + avcodec_get_name(id) + ")");
-        codec_.reset(avcodec_alloc_context3(decoder));
+            throw Error("Unsupported video codec in " + name_ + " (" + ff().avcodec_get_name(id) +
+                        ")");
+        codec_.reset(ff().avcodec_alloc_context3(decoder));
         if (!codec_)
             throw Error("Not enough memory to decode " + name_);
-        int code = avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
+        int code = ff().avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
         if (code >= 0) {
             codec_->thread_count = 0; // as many threads as the machine has
             codec_->pkt_timebase = stream_->time_base;
-            code = avcodec_open2(codec_.get(), decoder, nullptr);
+            code = ff().avcodec_open2(codec_.get(), decoder, nullptr);
         }
         if (code < 0)
             throw Error("Could not start decoding " + name_ + ": " + av_error_text(code));
@@ -523,7 +519,7 @@ private:
     // ready was taken before, so it always has room.
     void send(const AVPacket* packet)
     {
-        const int code = avcodec_send_packet(codec_.get(), packet);
+        const int code = ff().avcodec_send_packet(codec_.get(), packet);
         if (code < 0 && code != AVERROR_EOF)
             note_decode_error(code);
     }
@@ -532,7 +528,7 @@ private:
     bool receive()
     {
         for (;;) {
-            const int code = avcodec_receive_frame(codec_.get(), incoming_.get());
+            const int code = ff().avcodec_receive_frame(codec_.get(), incoming_.get());
             if (code == AVERROR(EAGAIN) || code == AVERROR_EOF)
                 return true;
             if (code < 0)
@@ -584,14 +580,15 @@ private:
 
     std::int64_t to_tick(std::int64_t time) const
     {
-        return av_rescale_q_rnd(time, stream_->time_base, tick_base_,
-                                static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+        return ff().av_rescale_q_rnd(
+            time, stream_->time_base, tick_base_,
+            static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     }
 
     void hold(AVFrame* picture)
     {
-        av_frame_unref(held_.get());
-        av_frame_move_ref(held_.get(), picture);
+        ff().av_frame_unref(held_.get());
+        ff().av_frame_move_ref(held_.get(), picture);
         holding_ = true;
         held_emitted_ = false;
     }
@@ -676,13 +673,15 @@ private:
 
 } // namespace
 
-bool video_decoding_available() { return true; }
+bool video_decoding_available() { return ffmpeg_api() != nullptr; }
 
 void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
                   FrameList& frames, const DecodeProgress& progress)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         throw Error("The video sampling rate must be a positive number of frames per second.");
+    if (!video_decoding_available())
+        throw Error(VIDEO_MODULE_MISSING);
     require_regular_source(path);
     silence_library_log();
     VideoReader reader(path, rate, duration_ms, max_frames, frames, progress);

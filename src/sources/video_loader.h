@@ -7,8 +7,13 @@
 
 namespace vantelle {
 
-// Whether this build can decode videos at all.
+// Whether videos can be decoded: the build has FFmpeg, and its libraries load.
 bool video_decoding_available();
+
+// What a video load says when FFmpeg's libraries cannot be loaded, or the build has none.
+inline constexpr const char* VIDEO_MODULE_MISSING =
+    "Video import module was not bundled correctly. Rebuild with build_windows_exe.bat from the "
+    "v7 package.";
 
 // Decodes the video at `path`, sampling one picture for every tick of 1/rate seconds from its
 // start, and appends each as an opaque frame of `duration_ms` to `frames` until the video ends

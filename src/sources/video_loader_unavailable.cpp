@@ -9,8 +9,7 @@ bool video_decoding_available() { return false; }
 
 void decode_video(const std::filesystem::path&, double, int, int, FrameList&, const DecodeProgress&)
 {
-    throw Error("Video import module was not bundled correctly. Rebuild with "
-                "build_windows_exe.bat from the v7 package.");
+    throw Error(VIDEO_MODULE_MISSING);
 }
 
 } // namespace vantelle

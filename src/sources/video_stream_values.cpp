@@ -1,5 +1,7 @@
 #include "sources/video_stream_values.h"
 
+#include "sources/ffmpeg_api.h"
+
 extern "C" {
 #include <libavcodec/codec_desc.h>
 #include <libavutil/pixdesc.h>
@@ -41,7 +43,7 @@ AVPixelFormat picture_pixel_format(const AVFrame& picture)
 {
     // A plain int in AVFrame; still checked, as every later call takes it as the enumeration.
     const AVPixelFormat format = below(picture.format, AV_PIX_FMT_NB, AV_PIX_FMT_NONE);
-    return format != AV_PIX_FMT_NONE && av_pix_fmt_desc_get(format) ? format : AV_PIX_FMT_NONE;
+    return format != AV_PIX_FMT_NONE && ff().av_pix_fmt_desc_get(format) ? format : AV_PIX_FMT_NONE;
 }
 
 AVCodecID stream_codec_id(const AVCodecParameters& parameters)
@@ -50,7 +52,7 @@ AVCodecID stream_codec_id(const AVCodecParameters& parameters)
     // one it knows.
     const auto id =
         below(raw_value(parameters.codec_id), AV_CODEC_ID_WRAPPED_AVFRAME + 1, AV_CODEC_ID_NONE);
-    return avcodec_descriptor_get(id) ? id : AV_CODEC_ID_NONE;
+    return ff().avcodec_descriptor_get(id) ? id : AV_CODEC_ID_NONE;
 }
 
 } // namespace vantelle

@@ -74,8 +74,7 @@ void load_gif(Studio& studio, const std::filesystem::path& path, const DecodePro
 void load_video(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
 {
     if (!video_decoding_available())
-        throw Error("Video import module was not bundled correctly. Rebuild with "
-                    "build_windows_exe.bat from the v7 package.");
+        throw Error(VIDEO_MODULE_MISSING);
     studio.preview_running = false;
     studio.source_path = path;
     drop_source_frames(studio);

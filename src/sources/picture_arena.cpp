@@ -7,10 +7,10 @@
 #include <system_error>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define VANTELLE_SEPARATE_PICTURES 1
+#define VANTELLE_UNDER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define VANTELLE_SEPARATE_PICTURES 1
+#define VANTELLE_UNDER_ADDRESS_SANITIZER 1
 #endif
 #endif
 
@@ -18,6 +18,11 @@ namespace vantelle {
 namespace {
 
 constexpr std::size_t PICTURE_ALIGNMENT = 64;
+#if defined(VANTELLE_UNDER_ADDRESS_SANITIZER)
+constexpr bool SEPARATE_PICTURES = true;
+#else
+constexpr bool SEPARATE_PICTURES = false;
+#endif
 // Large enough that a block holds several full-HD pictures, small enough that what the last
 // block leaves unused hardly counts.
 constexpr std::size_t BLOCK_BYTES = std::size_t(32) << 20;
@@ -65,13 +70,13 @@ std::shared_ptr<std::uint8_t> PictureArena::allocate(std::size_t bytes)
     bytes = std::max<std::size_t>(bytes, 1);
     if (bytes > SIZE_MAX / 2)
         throw std::bad_alloc();
-#if defined(VANTELLE_SEPARATE_PICTURES)
-    // Under the address sanitizer each picture is its own allocation, so a read past its end
-    // is caught instead of landing on the next picture.
-    return std::shared_ptr<std::uint8_t>(
-        static_cast<std::uint8_t*>(::operator new(bytes, std::align_val_t(PICTURE_ALIGNMENT))),
-        [](std::uint8_t* p) { ::operator delete(p, std::align_val_t(PICTURE_ALIGNMENT)); });
-#else
+    if constexpr (SEPARATE_PICTURES) {
+        // Under the address sanitizer each picture is its own allocation, so a read past its
+        // end is caught instead of landing on the next picture.
+        return std::shared_ptr<std::uint8_t>(
+            static_cast<std::uint8_t*>(::operator new(bytes, std::align_val_t(PICTURE_ALIGNMENT))),
+            [](std::uint8_t* p) { ::operator delete(p, std::align_val_t(PICTURE_ALIGNMENT)); });
+    }
     const std::size_t rounded =
         (bytes + PICTURE_ALIGNMENT - 1) / PICTURE_ALIGNMENT * PICTURE_ALIGNMENT;
     if (!block_ || block_size_ - used_ < rounded) {
@@ -92,7 +97,6 @@ std::shared_ptr<std::uint8_t> PictureArena::allocate(std::size_t bytes)
     std::shared_ptr<std::uint8_t> piece(block_, block_.get() + used_);
     used_ += rounded;
     return piece;
-#endif
 }
 
 } // namespace vantelle

@@ -25,9 +25,11 @@
 #if defined(__GNUC__)
 #define VANTELLE_TARGET_AVX __attribute__((target("avx")))
 #define VANTELLE_TARGET_AVX2 __attribute__((target("avx2")))
+#define VANTELLE_TARGET_AVX512 __attribute__((target("avx512f")))
 #else
 #define VANTELLE_TARGET_AVX
 #define VANTELLE_TARGET_AVX2
+#define VANTELLE_TARGET_AVX512
 #endif
 #else
 #define VANTELLE_RESAMPLE_AVX 0
@@ -362,6 +364,75 @@ VANTELLE_TARGET_AVX void filter_pair_horizontal(const float* __restrict pair, co
 }
 #endif
 
+#if VANTELLE_RESAMPLE_AVX
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the undefined fill inside its own AVX-512 intrinsics for an uninitialised value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+// premultiply_row on four rows at once, pixel x of row r at quad[x * 16 + r * 4].
+VANTELLE_TARGET_AVX512 void premultiply_quad(const std::uint8_t* const rows[4], int width,
+                                             float* __restrict quad)
+{
+    const __m512 one = _mm512_set1_ps(1.0f);
+    for (int x = 0; x < width; ++x) {
+        const std::size_t at = std::size_t(x) * 4;
+        const __m128i four = _mm_set_epi32(
+            static_cast<int>(load_word(rows[3] + at)), static_cast<int>(load_word(rows[2] + at)),
+            static_cast<int>(load_word(rows[1] + at)), static_cast<int>(load_word(rows[0] + at)));
+        const __m512 f = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(four));
+        const __m512 alpha = _mm512_permute_ps(f, _MM_SHUFFLE(3, 3, 3, 3));
+        // Colours times alpha, alpha times one.
+        const __m512 factor = _mm512_mask_blend_ps(0x8888, alpha, one);
+        _mm512_storeu_ps(quad + std::size_t(x) * 16, _mm512_mul_ps(f, factor));
+    }
+}
+
+// filter_pair_horizontal on four rows at once, one in each quarter of 512-bit vectors, the
+// same float operations in the same order.
+VANTELLE_TARGET_AVX512 void filter_quad_horizontal(const float* __restrict quad,
+                                                   const Coefficients& k, int out_width,
+                                                   float* const out[4])
+{
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512 full = _mm512_set1_ps(255.0f);
+    const __m512 top_factor =
+        _mm512_set_ps(1.0f, 255.0f, 255.0f, 255.0f, 1.0f, 255.0f, 255.0f, 255.0f, 1.0f, 255.0f,
+                      255.0f, 255.0f, 1.0f, 255.0f, 255.0f, 255.0f);
+    for (int x = 0; x < out_width; ++x) {
+        const float* w = k.weights.data() + std::size_t(x) * std::size_t(k.stride);
+        const float* s = quad + std::size_t(k.first[std::size_t(x)]) * 16;
+        const int n = k.count[std::size_t(x)];
+        __m512 even = zero, odd = zero;
+        int t = 0;
+        for (; t + 1 < n; t += 2) {
+            const float* p = s + std::size_t(t) * 16;
+            even = _mm512_add_ps(even, _mm512_mul_ps(_mm512_set1_ps(w[t]), _mm512_loadu_ps(p)));
+            odd = _mm512_add_ps(odd,
+                                _mm512_mul_ps(_mm512_set1_ps(w[t + 1]), _mm512_loadu_ps(p + 16)));
+        }
+        if (t < n)
+            even = _mm512_add_ps(even, _mm512_mul_ps(_mm512_set1_ps(w[t]),
+                                                     _mm512_loadu_ps(s + std::size_t(t) * 16)));
+        const __m512 v = _mm512_add_ps(even, odd);
+        const __m512 alpha = _mm512_permute_ps(v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m512 scale = _mm512_div_ps(full, _mm512_max_ps(alpha, full));
+        const __m512 kept_alpha = _mm512_min_ps(_mm512_max_ps(alpha, zero), full);
+        const __m512 top = _mm512_mul_ps(kept_alpha, top_factor);
+        __m512 result = _mm512_min_ps(_mm512_max_ps(_mm512_mul_ps(v, scale), zero), top);
+        result = _mm512_mask_blend_ps(0x8888, result, kept_alpha);
+        const std::size_t at = std::size_t(x) * 4;
+        _mm_storeu_ps(out[0] + at, _mm512_extractf32x4_ps(result, 0));
+        _mm_storeu_ps(out[1] + at, _mm512_extractf32x4_ps(result, 1));
+        _mm_storeu_ps(out[2] + at, _mm512_extractf32x4_ps(result, 2));
+        _mm_storeu_ps(out[3] + at, _mm512_extractf32x4_ps(result, 3));
+    }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#endif
+
 // acc[i] += weight * row[i] over `pixels` pixels of four floats.
 void accumulate_row(float* __restrict acc, const float* __restrict row, float weight, int pixels)
 {
@@ -437,6 +508,19 @@ Image resize_region(const Image& image, const Box& region, int width, int height
         for_row_blocks(in_h, work, [&](int begin, int end) {
             int y = begin;
 #if VANTELLE_RESAMPLE_AVX
+            if (horizontal && cpu_has_avx512()) {
+                std::vector<float> quad(std::size_t(in_w) * 16);
+                for (; y + 3 < end; y += 4) {
+                    const std::uint8_t* const sources[4] = {source_row(y), source_row(y + 1),
+                                                            source_row(y + 2), source_row(y + 3)};
+                    float* const targets[4] = {rows->get() + std::size_t(y) * row_floats,
+                                               rows->get() + std::size_t(y + 1) * row_floats,
+                                               rows->get() + std::size_t(y + 2) * row_floats,
+                                               rows->get() + std::size_t(y + 3) * row_floats};
+                    premultiply_quad(sources, in_w, quad.data());
+                    filter_quad_horizontal(quad.data(), kx, width, targets);
+                }
+            }
             if (horizontal && cpu_has_avx()) {
                 std::vector<float> pair(std::size_t(in_w) * 8);
                 const bool avx2 = cpu_has_avx2();

@@ -7,5 +7,7 @@ namespace vantelle {
 bool cpu_has_avx();
 // The same for AVX2 (256-bit integer vectors as well).
 bool cpu_has_avx2();
+// The same for AVX-512's foundation (512-bit float and integer vectors).
+bool cpu_has_avx512();
 
 } // namespace vantelle

@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vantelle {
@@ -459,25 +460,34 @@ private:
             static_cast<double>(screen_.width) * screen_.height * GIF_HELD_BYTES_PER_PIXEL);
         check_held_frame_memory(path_, screen_, frames_.size(), held_bytes_, next_bytes);
         pending_ = {duration_ms, images_};
-        std::shared_ptr<const SourceFrame> previous = frames_.empty() ? nullptr : frames_.back();
-        const auto compact = [this, previous](const Image& canvas) {
-            return compactor_.compact(canvas, previous ? &previous->image : nullptr);
-        };
         try {
-            if (screen_.width * screen_.height < PIXELS_WORTH_A_THREAD) {
-                std::promise<FrameImage> done;
-                done.set_value(compact(canvas_));
-                compacting_ = done.get_future();
-            } else {
-                // Held apart from the canvas, which the next image is drawn on meanwhile.
-                snapshot_ = canvas_;
-                compacting_ = std::async(std::launch::async, compact, std::cref(snapshot_));
-            }
+            compacting_ = start_compacting();
         } catch (const std::bad_alloc&) {
             throw Error("Not enough memory to hold frame " + std::to_string(images_ + 1) + " of " +
                         name_);
         }
         ++images_;
+    }
+
+    // Starts turning the canvas into its held form: on another thread for a large picture, at
+    // once for a small one or when no thread can be had.
+    std::future<FrameImage> start_compacting()
+    {
+        std::shared_ptr<const SourceFrame> previous = frames_.empty() ? nullptr : frames_.back();
+        const auto compact = [this, previous](const Image& canvas) {
+            return compactor_.compact(canvas, previous ? &previous->image : nullptr);
+        };
+        if (screen_.width * screen_.height >= PIXELS_WORTH_A_THREAD) {
+            // Held apart from the canvas, which the next image is drawn on meanwhile.
+            snapshot_ = canvas_;
+            try {
+                return std::async(std::launch::async, compact, std::cref(snapshot_));
+            } catch (const std::system_error&) {
+            }
+        }
+        std::promise<FrameImage> done;
+        done.set_value(compact(canvas_));
+        return done.get_future();
     }
 
     // Appends the frame being compacted, if any, once it is ready.

@@ -2,6 +2,7 @@
 
 #include "platform/shared_library.h"
 
+#include <optional>
 #include <string>
 
 namespace vantelle {
@@ -28,10 +29,11 @@ struct Libraries {
     void* swscale = open_shared_library(library_file("swscale", LIBSWSCALE_VERSION_MAJOR));
 };
 
-const FfmpegApi* load()
+// The table, or no value when a library or a function of it is missing.
+std::optional<FfmpegApi> load()
 {
-    static FfmpegApi api;
     const Libraries libraries;
+    FfmpegApi api;
     bool complete = true;
 #define VANTELLE_FFMPEG_LOAD(library, name)                                                        \
     api.name =                                                                                     \
@@ -41,15 +43,20 @@ const FfmpegApi* load()
     complete = complete && api.name != nullptr;
     VANTELLE_FFMPEG_FUNCTIONS(VANTELLE_FFMPEG_LOAD)
 #undef VANTELLE_FFMPEG_LOAD
-    return complete ? &api : nullptr;
+    if (!complete)
+        return std::nullopt;
+    return api;
 }
 
 } // namespace
 
+// The libraries are the process's, loaded once and never unloaded, so the table of their
+// functions is the process's too: filled on the first call (C++ makes that thread-safe) and
+// never changed afterwards. Pictures held by any source call through it until the program ends.
 const FfmpegApi* ffmpeg_api()
 {
-    static const FfmpegApi* const api = load();
-    return api;
+    static const std::optional<FfmpegApi> api = load();
+    return api ? &*api : nullptr;
 }
 
 } // namespace vantelle

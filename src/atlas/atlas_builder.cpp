@@ -90,8 +90,17 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
     return cell;
 }
 
+CellRecipe chunk_cell_recipe(int count, Size trimmed, const LayoutSettings& settings,
+                             const std::optional<CropBox>& crop_box,
+                             const std::optional<Box>& motion)
+{
+    const AtlasLayout layout = calculate_layout(count, trimmed, settings);
+    return {layout.cell_w, layout.cell_h, crop_box, motion};
+}
+
 BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSettings& settings,
-                       const std::optional<CropBox>& crop_box, const std::optional<Box>& motion)
+                       const std::optional<CropBox>& crop_box, const std::optional<Box>& motion,
+                       const PreparedCells* prepared)
 {
     const LayoutSettings read = read_layout_settings(settings);
     const int count = static_cast<int>(chunk.size());
@@ -99,6 +108,7 @@ BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSetting
     const Size size = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read);
     if (const std::optional<std::string> problem = grid_problem(count, layout, size.height, read))
         throw Error(*problem);
+    const CellRecipe recipe{layout.cell_w, layout.cell_h, crop_box, motion};
     BuiltAtlas atlas{Image(size.width, size.height), layout.cols, layout.rows};
     // Cells never overlap, so frames are prepared and placed on separate threads; placing a cell
     // on the still transparent atlas copies it exactly, whatever the order.
@@ -107,9 +117,12 @@ BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSetting
         const int row = static_cast<int>(i / static_cast<std::size_t>(layout.cols));
         const int x = cell_offset(col, size.width, layout.cols, layout.cell_w);
         const int y = cell_offset(row, size.height, layout.rows, layout.cell_h);
-        const Image cell = prepare_frame(*chunk[i]->image.pixels(), layout.cell_w, layout.cell_h,
-                                         crop_box, motion);
-        composite_over(atlas.image, cell, x, y);
+        std::shared_ptr<const Image> cell =
+            prepared ? prepared->find(chunk[i]->original_index, recipe) : nullptr;
+        if (!cell)
+            cell = std::make_shared<const Image>(prepare_frame(
+                *chunk[i]->image.pixels(), layout.cell_w, layout.cell_h, crop_box, motion));
+        composite_over(atlas.image, *cell, x, y);
     });
     return atlas;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atlas/layout_solver.h"
+#include "atlas/prepared_cells.h"
 #include "selection/crop_box.h"
 
 #include <optional>
@@ -32,12 +33,20 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
                     const std::optional<CropBox>& crop_box,
                     const std::optional<Box>& motion = std::nullopt);
 
+// How build_atlas makes each cell of a chunk of `count` frames: the grid's cell size for cells of
+// the `trimmed` shape, and the boxes every frame is cut to.
+CellRecipe chunk_cell_recipe(int count, Size trimmed, const LayoutSettings& settings,
+                             const std::optional<CropBox>& crop_box,
+                             const std::optional<Box>& motion);
+
 // The atlas of one chunk: its grid from calculate_layout for the chunk's length and cells of the
 // `trimmed` shape, cells filled row by row, each centred on the window the scripts show. Every
-// frame is cut to `motion` when given. Frames are prepared in parallel. Throws Error when the
-// grid cannot show every frame (see grid_problem).
+// frame is cut to `motion` when given. Frames are prepared in parallel; a cell found in
+// `prepared` for the same recipe is taken as it is. Throws Error when the grid cannot show every
+// frame (see grid_problem).
 BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSettings& settings,
                        const std::optional<CropBox>& crop_box,
-                       const std::optional<Box>& motion = std::nullopt);
+                       const std::optional<Box>& motion = std::nullopt,
+                       const PreparedCells* prepared = nullptr);
 
 } // namespace vantelle

@@ -4,8 +4,10 @@
 #include "base/path_text.h"
 #include "export/batch.h"
 #include "export/export.h"
+#include "export/video_cells_ahead.h"
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
+#include "sources/passed_picture.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace vantelle {
@@ -31,18 +34,26 @@ int apply_flags_or_report(const SettingFlags& flags, Studio& studio)
     return 0;
 }
 
-// The window's load, reported with the load box's words, then the flags on top of what the
-// load reset. Returns the exit code of a failure, or 0.
-int load_with_flags(const std::filesystem::path& input, const SettingFlags& flags, Studio& studio)
+// `load`, reported with the load box's words, then the flags on top of what the load reset.
+// Returns the exit code of a failure, or 0.
+template <typename Load>
+int load_with_flags_by(const std::filesystem::path& input, const SettingFlags& flags,
+                       Studio& studio, Load&& load)
 {
     try {
-        load_any_source(studio, input);
+        load();
     } catch (const std::exception& e) {
         std::cerr << "Could not load file:\n"
                   << failure_text(e, "load " + path_to_utf8(input.filename())) << "\n";
         return 1;
     }
     return apply_flags_or_report(flags, studio);
+}
+
+// The window's load, then the flags.
+int load_with_flags(const std::filesystem::path& input, const SettingFlags& flags, Studio& studio)
+{
+    return load_with_flags_by(input, flags, studio, [&] { load_any_source(studio, input); });
 }
 
 // A bar redrawn in place on stderr; drawn only when stderr is a terminal.
@@ -140,17 +151,22 @@ int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, 
     return 0;
 }
 
-int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
-                const SettingFlags& flags, bool quiet)
+namespace {
+
+// Exports the loaded studio and reports as convert does, or gives no value when a cell it needs
+// was not made ahead and its frame kept no picture.
+std::optional<int> export_and_report(const Studio& studio, const std::filesystem::path& input,
+                                     const std::filesystem::path& folder, bool quiet,
+                                     const PreparedCells* prepared)
 {
-    Studio studio;
-    if (const int failure = load_with_flags(input, flags, studio))
-        return failure;
     std::vector<std::string> written;
     try {
         ProgressBar bar(!quiet);
-        written = export_to(studio, folder, export_stem(input),
-                            [&](int done, int total) { bar.show("Atlases", done, total); });
+        written = export_to(
+            studio, folder, export_stem(input),
+            [&](int done, int total) { bar.show("Atlases", done, total); }, prepared);
+    } catch (const PictureNotHeld&) {
+        return std::nullopt;
     } catch (const std::exception& e) {
         std::cerr << "Export failed:\n"
                   << failure_text(e, "export the atlases and scripts") << "\n";
@@ -163,6 +179,37 @@ int run_convert(const std::filesystem::path& input, const std::filesystem::path&
     if (const std::string notes = export_notes(written); !notes.empty())
         std::cerr << notes << "\n";
     return 0;
+}
+
+// A video converted without holding its pictures: each cell is made as its frame is decoded.
+// No value when the export wanted a cell that was not made; the video is then loaded again.
+std::optional<int> convert_video_passing(const std::filesystem::path& input,
+                                         const std::filesystem::path& folder,
+                                         const SettingFlags& flags, bool quiet)
+{
+    Studio studio;
+    PreparedCells cells;
+    const auto settle = [&](Studio& planned) { apply_setting_flags(planned, flags); };
+    if (const int failure = load_with_flags_by(input, flags, studio, [&] {
+            load_video_for_export(studio, input, settle, cells);
+        }))
+        return failure;
+    return export_and_report(studio, input, folder, quiet, &cells);
+}
+
+} // namespace
+
+int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
+                const SettingFlags& flags, bool quiet)
+{
+    // A long video held whole would take gigabytes; only its cells are needed here.
+    if (!is_gif_path(input) && video_decoding_available())
+        if (const std::optional<int> code = convert_video_passing(input, folder, flags, quiet))
+            return *code;
+    Studio studio;
+    if (const int failure = load_with_flags(input, flags, studio))
+        return failure;
+    return export_and_report(studio, input, folder, quiet, nullptr).value();
 }
 
 int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesystem::path& folder,

@@ -59,35 +59,41 @@ std::string atlas_file_name(const std::string& stem, Size atlas, int index, int 
            suffix + ".png";
 }
 
-std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
-                                   const std::string& stem,
-                                   const std::function<void(int done, int total)>& on_progress)
+ExportPlan plan_export(const Studio& studio)
 {
-    create_output_folder(folder);
-
+    ExportPlan plan;
     const FrameList selected = selected_source_frames(studio);
     if (selected.empty())
         throw Error("No frames selected after culling.");
-    const std::vector<FrameList> chunks = make_chunks(selected, studio.settings);
-    const int total = static_cast<int>(chunks.size());
+    plan.chunks = make_chunks(selected, studio.settings);
 
     // Every chunk shares the cell shape of the whole selection, so its cells keep one shape.
     FrameResults* remembered = studio.frame_results.get();
-    const Size trimmed = cell_source_size(selected, studio.settings, studio.crop_box, remembered);
-    const std::optional<Box> motion =
-        studio.settings.keep_motion_var
-            ? std::optional<Box>(motion_box(selected, studio.crop_box, remembered))
-            : std::nullopt;
+    plan.trimmed = cell_source_size(selected, studio.settings, studio.crop_box, remembered);
+    if (studio.settings.keep_motion_var)
+        plan.motion = motion_box(selected, studio.crop_box, remembered);
 
     // Checked before any file is written, so settings that cannot play leave nothing
     // half-exported.
     std::vector<int> counts;
-    for (const FrameList& chunk : chunks)
+    for (const FrameList& chunk : plan.chunks)
         counts.push_back(static_cast<int>(chunk.size()));
     check_playback_rate(studio.settings, counts);
     if (const std::optional<std::string> problem =
-            chunks_grid_problem(chunks, trimmed, read_layout_settings(studio.settings)))
+            chunks_grid_problem(plan.chunks, plan.trimmed, read_layout_settings(studio.settings)))
         throw Error(*problem);
+    return plan;
+}
+
+std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
+                                   const std::string& stem,
+                                   const std::function<void(int done, int total)>& on_progress,
+                                   const PreparedCells* prepared)
+{
+    create_output_folder(folder);
+    const ExportPlan plan = plan_export(studio);
+    const std::vector<FrameList>& chunks = plan.chunks;
+    const int total = static_cast<int>(chunks.size());
 
     if (on_progress)
         on_progress(0, total);
@@ -96,7 +102,7 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
     for (int i = 0; i < total; ++i) {
         const FrameList& chunk = chunks[static_cast<std::size_t>(i)];
         const BuiltAtlas atlas =
-            build_atlas(chunk, trimmed, studio.settings, studio.crop_box, motion);
+            build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box, plan.motion, prepared);
         const std::string name = atlas_file_name(stem, atlas.image.size(), i, total);
         write_png(atlas.image, folder / path_from_utf8(name));
         atlas_names.push_back(name);

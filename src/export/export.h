@@ -1,5 +1,6 @@
 #pragma once
 
+#include "atlas/prepared_cells.h"
 #include "studio/studio.h"
 
 #include <filesystem>
@@ -16,14 +17,27 @@ std::string export_stem(const std::filesystem::path& source);
 // two digits) only when the export has more than one atlas.
 std::string atlas_file_name(const std::string& stem, Size atlas, int index, int atlas_count);
 
+// What an export of the studio's selected frames is made of, settled before any pixel is drawn.
+struct ExportPlan {
+    std::vector<FrameList> chunks; // one atlas each
+    Size trimmed;                  // the shape every chunk's cells take
+    std::optional<Box> motion;     // the box every frame is cut to, when motion is kept
+};
+
+// Selects, chunks and measures the frames, then checks that the chunks can play and fit their
+// grids. Throws Error naming the first problem.
+ExportPlan plan_export(const Studio& studio);
+
 // Writes one PNG atlas per chunk of the selected frames into `folder` (created with its parents),
 // then the scripts. Calls on_progress(0, total), then on_progress(i + 1, total) after each saved
 // atlas. Returns the names of the written files in order. Each file replaces its old version
 // whole or not at all (see write_file_atomically), and temporary files of these names left by an
-// export that was killed are removed. Throws Error on any failure; files written before it stay.
+// export that was killed are removed. Cells found in `prepared` are used as they are. Throws Error
+// on any failure; files written before it stay.
 std::vector<std::string>
 export_to(const Studio& studio, const std::filesystem::path& folder, const std::string& stem,
-          const std::function<void(int done, int total)>& on_progress = {});
+          const std::function<void(int done, int total)>& on_progress = {},
+          const PreparedCells* prepared = nullptr);
 
 // Creates `folder` with its parents unless it exists. Throws Error naming the folder and the
 // cause when it cannot.

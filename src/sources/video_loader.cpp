@@ -2,8 +2,10 @@
 
 #include "base/error.h"
 #include "base/path_text.h"
+#include "base/serial_worker.h"
 #include "sources/ffmpeg_api.h"
 #include "sources/frame_memory.h"
+#include "sources/passed_picture.h"
 #include "sources/picture_arena.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
@@ -408,10 +410,13 @@ private:
 // asks, so they look as a player shows them.
 class VideoReader {
 public:
+    // Frames keep their pictures unless `visit` is given (see decode_video_passing).
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                FrameList& frames, const DecodeProgress& progress)
+                FrameList& frames, const DecodeProgress& progress,
+                const PictureVisitor* visit = nullptr)
         : path_(path), name_(path_to_utf8(path.filename())), duration_ms_(duration_ms),
-          max_frames_(max_frames), frames_(frames), converter_(name_), progress_(progress)
+          max_frames_(max_frames), frames_(frames), converter_(name_), progress_(progress),
+          visit_(visit)
     {
         open_input();
         open_decoder();
@@ -431,6 +436,8 @@ public:
                 std::ceil(static_cast<double>(input_->duration) / AV_TIME_BASE * rate);
             expected_ = static_cast<int>(std::min<double>(ticks, max_frames_));
         }
+        if (visit_)
+            return; // nothing is held
         const Size stored{stream_->codecpar->width, stream_->codecpar->height};
         check_source_memory(path_,
                             video_memory_need(orientation_.shown_size(stored),
@@ -441,6 +448,13 @@ public:
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
     // frames. Throws Error when the file cannot be read or nothing in it decodes.
     void run()
+    {
+        decode_all();
+        finish_passing();
+    }
+
+private:
+    void decode_all()
     {
         if (full())
             return;
@@ -474,7 +488,6 @@ public:
                         av_error_text(first_decode_error_));
     }
 
-private:
     void open_input()
     {
         AVFormatContext* raw = nullptr;
@@ -599,11 +612,15 @@ private:
         auto frame = std::make_shared<SourceFrame>();
         if (held_emitted_)
             frame->image = frames_.back()->image; // a repeat shares the last one's picture
+        else if (visit_)
+            frame->image = FrameImage(output_size_, passed_picture(), true);
         else
             frame->image = held_frame_image();
         frame->duration_ms = duration_ms_;
         frame->original_index = next_index_++;
         frames_.push_back(std::move(frame));
+        if (visit_)
+            pass_on(!held_emitted_);
         if (progress_)
             progress_(static_cast<int>(frames_.size()), expected_);
         held_emitted_ = true;
@@ -637,6 +654,34 @@ private:
         return FrameImage::opaque_rgba(std::move(image));
     }
 
+    // Shows the newest frame to the visitor on a thread of its own while the next pictures
+    // decode, in order and one at a time. A new picture goes along with it (and leaves held_,
+    // which only a repeat would read again, and repeats reuse the converted picture) to be
+    // converted there as a held one would be on reading.
+    void pass_on(bool new_picture)
+    {
+        std::shared_ptr<AVFrame> picture;
+        if (new_picture) {
+            picture.reset(ff().av_frame_alloc(), PictureFreer{});
+            if (!picture)
+                throw std::bad_alloc();
+            ff().av_frame_move_ref(picture.get(), held_.get());
+        }
+        const auto show = [this, frame = frames_.back(), picture, expected = expected_] {
+            if (picture) {
+                if (passed_.size() != output_size_)
+                    passed_ = Image(output_size_.width, output_size_.height);
+                convert_shown(converter_, picture.get(), orientation_, stored_size_, unturned_,
+                              passed_);
+            }
+            (*visit_)(*frame, passed_, expected);
+        };
+        passing_.post(show);
+    }
+
+    // Waits until the visitor has seen every frame passed on; rethrows what stopped it.
+    void finish_passing() { passing_.finish(); }
+
     bool full() const { return frames_.size() >= static_cast<std::size_t>(max_frames_); }
 
     std::filesystem::path path_;
@@ -646,6 +691,8 @@ private:
     FrameList& frames_;
     PictureConverter converter_;
     const DecodeProgress& progress_;
+    const PictureVisitor* visit_;
+    Image passed_; // the picture shown to the visitor last
     int expected_ = 0;
 
     InputHandle input_;
@@ -669,14 +716,19 @@ private:
     std::size_t bytes_held_ = 0; // by the frames decoded so far
     bool holding_ = false;
     bool held_emitted_ = false;
+    // Where the visitor sees the frames passed on. Last, so that its thread ends before the
+    // members it reads go.
+    SerialWorker passing_;
 };
 
 } // namespace
 
 bool video_decoding_available() { return ffmpeg_api() != nullptr; }
 
-void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                  FrameList& frames, const DecodeProgress& progress)
+namespace {
+
+void read_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
+                FrameList& frames, const DecodeProgress& progress, const PictureVisitor* visit)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         throw Error("The video sampling rate must be a positive number of frames per second.");
@@ -684,8 +736,23 @@ void decode_video(const std::filesystem::path& path, double rate, int duration_m
         throw Error(VIDEO_MODULE_MISSING);
     require_regular_source(path);
     silence_library_log();
-    VideoReader reader(path, rate, duration_ms, max_frames, frames, progress);
+    VideoReader reader(path, rate, duration_ms, max_frames, frames, progress, visit);
     reader.run();
+}
+
+} // namespace
+
+void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
+                  FrameList& frames, const DecodeProgress& progress)
+{
+    read_video(path, rate, duration_ms, max_frames, frames, progress, nullptr);
+}
+
+void decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
+                          int max_frames, FrameList& frames, const PictureVisitor& visit,
+                          const DecodeProgress& progress)
+{
+    read_video(path, rate, duration_ms, max_frames, frames, progress, &visit);
 }
 
 } // namespace vantelle

@@ -12,4 +12,10 @@ void decode_video(const std::filesystem::path&, double, int, int, FrameList&, co
     throw Error(VIDEO_MODULE_MISSING);
 }
 
+void decode_video_passing(const std::filesystem::path&, double, int, int, FrameList&,
+                          const PictureVisitor&, const DecodeProgress&)
+{
+    throw Error(VIDEO_MODULE_MISSING);
+}
+
 } // namespace vantelle

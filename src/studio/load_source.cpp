@@ -71,21 +71,51 @@ void load_gif(Studio& studio, const std::filesystem::path& path, const DecodePro
     after_load_source(studio);
 }
 
-void load_video(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
+namespace {
+
+// How a video is sampled under the studio's settings: at least one frame a second.
+struct VideoSampling {
+    double rate = 10.0;
+    int duration_ms = 100;
+};
+
+VideoSampling video_sampling(const ExportSettings& settings)
+{
+    const double rate = safe_float(settings.video_sample_fps_var, 10.0);
+    const double clamped = std::isnan(rate) ? 1.0 : std::max(1.0, rate);
+    return {clamped, std::max(static_cast<int>(1000.0 / clamped), 1)};
+}
+
+// load_video's steps around `decode`, which reads the video into the frame list.
+template <typename Decode>
+void load_video_with(Studio& studio, const std::filesystem::path& path, Decode&& decode)
 {
     if (!video_decoding_available())
         throw Error(VIDEO_MODULE_MISSING);
     studio.preview_running = false;
     studio.source_path = path;
     drop_source_frames(studio);
-    const double rate = safe_float(studio.settings.video_sample_fps_var, 10.0);
-    const double clamped = std::isnan(rate) ? 1.0 : std::max(1.0, rate);
-    const int duration_ms = static_cast<int>(1000.0 / clamped);
-    decode_naming_memory(path, [&] {
-        decode_video(path, clamped, std::max(duration_ms, 1), MAX_VIDEO_FRAMES, studio.frames,
-                     progress);
-    });
+    const VideoSampling sampling = video_sampling(studio.settings);
+    decode_naming_memory(path, [&] { decode(sampling.rate, sampling.duration_ms); });
     after_load_source(studio);
+}
+
+} // namespace
+
+void load_video(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
+{
+    load_video_with(studio, path, [&](double rate, int duration_ms) {
+        decode_video(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, progress);
+    });
+}
+
+void load_video_passing(Studio& studio, const std::filesystem::path& path,
+                        const PictureVisitor& visit, const DecodeProgress& progress)
+{
+    load_video_with(studio, path, [&](double rate, int duration_ms) {
+        decode_video_passing(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, visit,
+                             progress);
+    });
 }
 
 void load_any_source(Studio& studio, const std::filesystem::path& path,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/decode_progress.h"
+#include "sources/video_loader.h"
 #include "studio/studio.h"
 
 #include <array>
@@ -28,6 +29,11 @@ void load_gif(Studio& studio, const std::filesystem::path& path,
 // decoder is available fail before anything changes.
 void load_video(Studio& studio, const std::filesystem::path& path,
                 const DecodeProgress& progress = {});
+
+// load_video for frames that keep no pictures: each is shown to `visit` as it is decoded (see
+// decode_video_passing).
+void load_video_passing(Studio& studio, const std::filesystem::path& path,
+                        const PictureVisitor& visit, const DecodeProgress& progress = {});
 
 // load_gif or load_video, chosen by the file's extension.
 void load_any_source(Studio& studio, const std::filesystem::path& path,

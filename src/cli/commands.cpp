@@ -190,9 +190,8 @@ std::optional<int> convert_video_passing(const std::filesystem::path& input,
     Studio studio;
     PreparedCells cells;
     const auto settle = [&](Studio& planned) { apply_setting_flags(planned, flags); };
-    if (const int failure = load_with_flags_by(input, flags, studio, [&] {
-            load_video_for_export(studio, input, settle, cells);
-        }))
+    if (const int failure = load_with_flags_by(
+            input, flags, studio, [&] { load_video_for_export(studio, input, settle, cells); }))
         return failure;
     return export_and_report(studio, input, folder, quiet, &cells);
 }

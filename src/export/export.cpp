@@ -101,8 +101,8 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
     std::vector<ChunkLayout> layouts;
     for (int i = 0; i < total; ++i) {
         const FrameList& chunk = chunks[static_cast<std::size_t>(i)];
-        const BuiltAtlas atlas =
-            build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box, plan.motion, prepared);
+        const BuiltAtlas atlas = build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box,
+                                             plan.motion, prepared);
         const std::string name = atlas_file_name(stem, atlas.image.size(), i, total);
         write_png(atlas.image, folder / path_from_utf8(name));
         atlas_names.push_back(name);

@@ -34,10 +34,10 @@ ExportPlan plan_export(const Studio& studio);
 // whole or not at all (see write_file_atomically), and temporary files of these names left by an
 // export that was killed are removed. Cells found in `prepared` are used as they are. Throws Error
 // on any failure; files written before it stay.
-std::vector<std::string>
-export_to(const Studio& studio, const std::filesystem::path& folder, const std::string& stem,
-          const std::function<void(int done, int total)>& on_progress = {},
-          const PreparedCells* prepared = nullptr);
+std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
+                                   const std::string& stem,
+                                   const std::function<void(int done, int total)>& on_progress = {},
+                                   const PreparedCells* prepared = nullptr);
 
 // Creates `folder` with its parents unless it exists. Throws Error naming the folder and the
 // cause when it cannot.

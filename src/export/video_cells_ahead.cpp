@@ -42,9 +42,9 @@ Recipes planned_recipes(const ExportSettings& settings_before_load,
         const LayoutSettings layout = read_layout_settings(planned.settings);
         Recipes recipes;
         for (const FrameList& chunk : plan.chunks) {
-            const CellRecipe recipe = chunk_cell_recipe(static_cast<int>(chunk.size()),
-                                                        plan.trimmed, layout, planned.crop_box,
-                                                        plan.motion);
+            const CellRecipe recipe =
+                chunk_cell_recipe(static_cast<int>(chunk.size()), plan.trimmed, layout,
+                                  planned.crop_box, plan.motion);
             for (const FramePtr& frame : chunk)
                 recipes.emplace(frame->original_index, recipe);
         }

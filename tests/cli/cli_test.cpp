@@ -1,12 +1,18 @@
 // Runs the built vantelle-cli end to end, as a user would.
+#include "base/constants.h"
+#include "export/export.h"
 #include "imaging/png_io.h"
+#include "sources/video_loader.h"
+#include "studio/load_source.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vantelle {
 namespace {
@@ -81,6 +87,50 @@ TEST(CliConvert, WritesTheAtlasAndScriptsAndListsThem)
     EXPECT_NE(
         read_file_bytes(temp.path() / "out" / "orbit_ping_pong.lsl").find("float FPS = 12.000;"),
         std::string::npos);
+}
+
+// A video is converted without holding its pictures where the settings allow, and loaded whole
+// where they read pictures (duplicate removal); either way the files are the window's.
+TEST(CliConvert, WritesWhatTheWindowExportsForAVideo)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    const std::filesystem::path video =
+        testing_support::test_data_dir() / "video" / "colours_25fps.mp4";
+    const struct {
+        std::string flags;
+        std::function<void(Studio&)> settle;
+    } cases[] = {
+        {"", [](Studio&) {}},
+        {"--split --max-frames 7 --crop 2,2,30,22",
+         [](Studio& s) {
+             s.settings.split_var = true;
+             s.settings.max_frames_per_atlas_var = "7";
+             s.crop_box = CropBox{2, 2, 30, 22};
+         }},
+        {"--cull \"Adaptive duplicate removal\"",
+         [](Studio& s) { s.settings.cull_mode_var = CULL_REMOVE_DUPLICATES; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        TempFolder temp;
+        const CliRun run = run_cli(temp, "convert \"" + video.string() + "\" -o \"" +
+                                             (temp.path() / "cli").string() + "\" " + c.flags);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        Studio studio;
+        load_video(studio, video);
+        c.settle(studio);
+        const std::vector<std::string> names =
+            export_to(studio, temp.path() / "window", "colours_25fps");
+        std::string listed;
+        for (const std::string& name : names) {
+            listed += name + "\n";
+            EXPECT_TRUE(read_file_bytes(temp.path() / "cli" / name) ==
+                        read_file_bytes(temp.path() / "window" / name))
+                << name;
+        }
+        EXPECT_EQ(run.out, listed);
+    }
 }
 
 TEST(CliConvert, WarnsOnStandardErrorWhenSecondLifeWouldRenameTheTexture)

@@ -2,18 +2,21 @@
 
 #include "base/error.h"
 #include "sources/frame_memory.h"
+#include "sources/passed_picture.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 #include "video_clip_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantelle {
@@ -93,6 +96,39 @@ TEST(DecodeVideo, SamplesTheFramesFfmpegsFpsFilterPicks)
         decode_video(video_fixture("colours_25fps.mp4"), row.rate, row.duration_ms, 500, frames);
         EXPECT_EQ(source_frame_numbers(frames), row.expected);
         expect_numbered_opaque_frames(frames, {32, 24}, row.duration_ms);
+    }
+}
+
+TEST(DecodeVideo, PassingShowsEveryFrameItsPictureAndKeepsOnlyRecords)
+{
+    SKIP_WITHOUT_VIDEO();
+    // 50 a second repeats every picture; 7 frames stop the decode early.
+    for (const auto& [rate, most] :
+         {std::pair(10.0, 500), std::pair(50.0, 500), std::pair(10.0, 7)}) {
+        SCOPED_TRACE(testing::Message() << rate << " fps, at most " << most);
+        const int duration_ms = static_cast<int>(1000 / rate);
+        FrameList held;
+        decode_video(video_fixture("colours_25fps.mp4"), rate, duration_ms, most, held);
+        FrameList passed;
+        std::vector<Image> seen;
+        std::vector<int> expected;
+        decode_video_passing(video_fixture("colours_25fps.mp4"), rate, duration_ms, most, passed,
+                             [&](const SourceFrame& frame, const Image& picture, int stated) {
+                                 EXPECT_EQ(frame.original_index, static_cast<int>(seen.size()));
+                                 seen.push_back(picture);
+                                 expected.push_back(stated);
+                             });
+        ASSERT_EQ(passed.size(), held.size());
+        ASSERT_EQ(seen.size(), held.size());
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            EXPECT_EQ(passed[i]->duration_ms, held[i]->duration_ms);
+            EXPECT_EQ(passed[i]->original_index, held[i]->original_index);
+            EXPECT_TRUE(passed[i]->image.opaque());
+            EXPECT_EQ(passed[i]->image.size(), held[i]->image.size());
+            EXPECT_TRUE(held[i]->image == seen[i]) << "frame " << i;
+            EXPECT_EQ(expected[i], std::min(most, static_cast<int>(2 * rate)));
+        }
+        EXPECT_THROW(passed.back()->image.pixels(), PictureNotHeld);
     }
 }
 

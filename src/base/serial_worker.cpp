@@ -20,18 +20,20 @@ SerialWorker::~SerialWorker()
 
 void SerialWorker::post(std::function<void()> task)
 {
-    finish();
     if (!thread_.joinable()) {
         try {
             thread_ = std::thread([this] { work(); });
         } catch (const std::system_error&) {
+            finish();
             task();
             return;
         }
     }
     {
-        std::lock_guard lock(mutex_);
-        task_ = std::move(task);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return waiting_.size() < most_waiting_ || failure_; });
+        rethrow_failure();
+        waiting_.push_back(std::move(task));
     }
     changed_.notify_all();
 }
@@ -39,7 +41,13 @@ void SerialWorker::post(std::function<void()> task)
 void SerialWorker::finish()
 {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !task_; });
+    changed_.wait(lock, [&] { return (waiting_.empty() && !running_) || failure_; });
+    rethrow_failure();
+}
+
+// Called with the lock held.
+void SerialWorker::rethrow_failure()
+{
     if (failure_)
         std::rethrow_exception(std::exchange(failure_, nullptr));
 }
@@ -49,19 +57,26 @@ void SerialWorker::work()
     const parallel_for_detail::WorkingScope working;
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return task_ || stopping_; });
-        if (!task_)
+        changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
+        if (stopping_)
             return;
+        std::function<void()> task = std::move(waiting_.front());
+        waiting_.pop_front();
+        running_ = true;
         lock.unlock();
         std::exception_ptr failure;
         try {
-            task_();
+            task();
         } catch (...) {
             failure = std::current_exception();
         }
+        task = nullptr; // what it holds goes before the producer hears it is done
         lock.lock();
-        task_ = nullptr;
-        failure_ = failure;
+        running_ = false;
+        if (failure) {
+            failure_ = failure;
+            waiting_.clear();
+        }
         changed_.notify_all();
     }
 }

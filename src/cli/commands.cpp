@@ -3,8 +3,8 @@
 #include "base/failure_text.h"
 #include "base/path_text.h"
 #include "export/batch.h"
+#include "export/cells_ahead.h"
 #include "export/export.h"
-#include "export/video_cells_ahead.h"
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
 #include "sources/passed_picture.h"
@@ -34,26 +34,24 @@ int apply_flags_or_report(const SettingFlags& flags, Studio& studio)
     return 0;
 }
 
-// `load`, reported with the load box's words, then the flags on top of what the load reset.
-// Returns the exit code of a failure, or 0.
-template <typename Load>
-int load_with_flags_by(const std::filesystem::path& input, const SettingFlags& flags,
-                       Studio& studio, Load&& load)
+// The load box's words for a load that failed.
+void report_load_failure(const std::filesystem::path& input, const std::exception& e)
+{
+    std::cerr << "Could not load file:\n"
+              << failure_text(e, "load " + path_to_utf8(input.filename())) << "\n";
+}
+
+// The window's load, then the flags on top of what the load reset. Returns the exit code of a
+// failure, or 0.
+int load_with_flags(const std::filesystem::path& input, const SettingFlags& flags, Studio& studio)
 {
     try {
-        load();
+        load_any_source(studio, input);
     } catch (const std::exception& e) {
-        std::cerr << "Could not load file:\n"
-                  << failure_text(e, "load " + path_to_utf8(input.filename())) << "\n";
+        report_load_failure(input, e);
         return 1;
     }
     return apply_flags_or_report(flags, studio);
-}
-
-// The window's load, then the flags.
-int load_with_flags(const std::filesystem::path& input, const SettingFlags& flags, Studio& studio)
-{
-    return load_with_flags_by(input, flags, studio, [&] { load_any_source(studio, input); });
 }
 
 // A bar redrawn in place on stderr; drawn only when stderr is a terminal.
@@ -181,17 +179,25 @@ std::optional<int> export_and_report(const Studio& studio, const std::filesystem
     return 0;
 }
 
-// A video converted without holding its pictures: each cell is made as its frame is decoded.
-// No value when the export wanted a cell that was not made; the video is then loaded again.
-std::optional<int> convert_video_passing(const std::filesystem::path& input,
-                                         const std::filesystem::path& folder,
-                                         const SettingFlags& flags, bool quiet)
+// A source converted without holding its pictures: each cell is made as its frame is decoded.
+// No value when that cannot be done for this source and these settings; the source is then
+// loaded whole.
+std::optional<int> convert_passing(const std::filesystem::path& input,
+                                   const std::filesystem::path& folder, const SettingFlags& flags,
+                                   bool quiet)
 {
     Studio studio;
     PreparedCells cells;
-    const auto settle = [&](Studio& planned) { apply_setting_flags(planned, flags); };
-    if (const int failure = load_with_flags_by(
-            input, flags, studio, [&] { load_video_for_export(studio, input, settle, cells); }))
+    try {
+        load_for_export(
+            studio, input, [&](Studio& planned) { apply_setting_flags(planned, flags); }, cells);
+    } catch (const PictureNotHeld&) {
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        report_load_failure(input, e);
+        return 1;
+    }
+    if (const int failure = apply_flags_or_report(flags, studio))
         return failure;
     return export_and_report(studio, input, folder, quiet, &cells);
 }
@@ -201,10 +207,9 @@ std::optional<int> convert_video_passing(const std::filesystem::path& input,
 int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
                 const SettingFlags& flags, bool quiet)
 {
-    // A long video held whole would take gigabytes; only its cells are needed here.
-    if (!is_gif_path(input) && video_decoding_available())
-        if (const std::optional<int> code = convert_video_passing(input, folder, flags, quiet))
-            return *code;
+    // A long source held whole takes memory and time; only its cells are needed here.
+    if (const std::optional<int> code = convert_passing(input, folder, flags, quiet))
+        return *code;
     Studio studio;
     if (const int failure = load_with_flags(input, flags, studio))
         return failure;

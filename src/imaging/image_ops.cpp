@@ -247,6 +247,18 @@ void require_same_size(const Image& a, const Image& b)
 
 } // namespace
 
+bool every_alpha_opaque(const Image& image)
+{
+    // Pixels are read as words and folded together without stopping early, which compilers
+    // turn into wide vector code: an opaque picture is read at memory speed.
+    const std::uint8_t* pixel = image.data();
+    const std::size_t count = image.byte_size() / 4;
+    std::uint32_t all = pixel_words::alpha_word_mask;
+    for (std::size_t i = 0; i < count; ++i)
+        all &= pixel_words::load_word(pixel + i * 4);
+    return (all & pixel_words::alpha_word_mask) == pixel_words::alpha_word_mask;
+}
+
 Image premultiply(const Image& image)
 {
     Image out = image;

@@ -70,6 +70,9 @@ double mean_abs_difference_rgb(const Image& a, const Image& b);
 // sizes differ.
 double mean_abs_difference_visible(const Image& a, const Image& b);
 
+// Whether every pixel's alpha is 255.
+bool every_alpha_opaque(const Image& image);
+
 // The colours multiplied by their alpha (rounded; opaque colours stay exactly as they are).
 Image premultiply(const Image& image);
 

@@ -8,20 +8,6 @@
 #include <utility>
 
 namespace vantelle {
-namespace {
-
-bool every_alpha_opaque(const Image& image)
-{
-    const std::uint8_t* pixel = image.data();
-    const std::size_t count = image.byte_size();
-    for (std::size_t i = 3; i < count; i += 4)
-        if (pixel[i] != 255)
-            return false;
-    return true;
-}
-
-} // namespace
-
 FrameImage::FrameImage(Image image)
     : size_(image.size()), opaque_(every_alpha_opaque(image)),
       rgba_(std::make_shared<const Image>(std::move(image)))

@@ -3,6 +3,8 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
+#include "base/serial_worker.h"
+#include "imaging/image_ops.h"
 #include "sources/frame_memory.h"
 #include "sources/gif_regular_lzw.h"
 #include "sources/gif_wide_lzw.h"
@@ -19,6 +21,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -83,17 +86,62 @@ struct Pass {
 constexpr std::array<Pass, 4> INTERLACED_PASSES = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 constexpr std::array<Pass, 1> PLAIN_PASS = {{{0, 1}}};
 
+// The images a GIF's blocks hold, read from its block structure alone, or 0 when that structure
+// is not plain (damage, or an encoder's oddity the decoder copes with): only a guess of how many
+// frames the decode gives.
+int count_images(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::size_t SCREEN_DESCRIPTOR_END = 13;
+    if (bytes.size() < SCREEN_DESCRIPTOR_END)
+        return 0;
+    const auto table_bytes = [](std::uint8_t flags) {
+        return (flags & 0x80) ? 3 * (std::size_t(2) << (flags & 7)) : 0;
+    };
+    std::size_t at = SCREEN_DESCRIPTOR_END + table_bytes(bytes[10]);
+    int images = 0;
+    while (at < bytes.size()) {
+        const std::uint8_t kind = bytes[at++];
+        if (kind == 0x3b)
+            return images;
+        if (kind == 0x21) {
+            ++at; // the extension's label
+        } else if (kind == 0x2c) {
+            if (bytes.size() - at < 10)
+                return 0;
+            at += 9 + table_bytes(bytes[at + 8]) + 1; // descriptor, colour table, code size
+            ++images;
+        } else {
+            return 0;
+        }
+        for (;;) { // the data sub-blocks
+            if (at >= bytes.size())
+                return 0;
+            const std::size_t length = bytes[at++];
+            if (length == 0)
+                break;
+            at += length;
+        }
+    }
+    return images; // ended after a whole block, which the decoder accepts
+}
+
 class GifDecoder {
 public:
-    GifDecoder(const std::filesystem::path& path, FrameList& frames, const DecodeProgress& progress)
-        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames), progress_(progress)
+    // Frames keep their pictures unless `visit` is given (see decode_gif_passing).
+    GifDecoder(const std::filesystem::path& path, FrameList& frames, const DecodeProgress& progress,
+               const PictureVisitor* visit = nullptr)
+        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames), progress_(progress),
+          visit_(visit)
     {
     }
 
     void run()
     {
         reader_.bytes = read_whole_file(path_, name_);
-        check_source_memory(path_, gif_memory_need(reader_.bytes));
+        if (visit_)
+            expected_ = count_images(reader_.bytes);
+        else
+            check_source_memory(path_, gif_memory_need(reader_.bytes));
         open();
         try {
             // Ending right after a complete image, without the trailer byte, is common enough
@@ -119,6 +167,7 @@ public:
             throw;
         }
         collect_compacted();
+        passing_.finish();
         if (images_ == 0)
             throw Error("No frames found.");
     }
@@ -453,6 +502,11 @@ private:
         int duration_ms = control ? delay_ms : first_duration_ms_;
         if (duration_ms == 0)
             duration_ms = 100;
+        if (visit_) {
+            pass_frame(duration_ms);
+            ++images_;
+            return;
+        }
 
         collect_compacted();
         // Counted as held: one index a pixel, the form nearly every composed frame takes.
@@ -467,6 +521,42 @@ private:
                         name_);
         }
         ++images_;
+    }
+
+    // Appends the composed frame without its picture and shows a copy of the canvas to the
+    // visitor on the worker, while the next image is decoded.
+    void pass_frame(int duration_ms)
+    {
+        // Drawing only ever adds opaque pixels, so a canvas once opaque stays so until an area
+        // is cleared or restored.
+        if (!canvas_opaque_)
+            canvas_opaque_ = every_alpha_opaque(canvas_);
+        auto frame = std::make_shared<const SourceFrame>(SourceFrame{
+            FrameImage(screen_, passed_picture(), canvas_opaque_), duration_ms, images_});
+        frames_.push_back(frame);
+        if (progress_)
+            progress_(static_cast<int>(frames_.size()), expected_);
+        std::shared_ptr<Image> copy = spare_canvas();
+        if (copy)
+            std::memcpy(copy->data(), canvas_.data(), canvas_.byte_size());
+        else
+            copy = std::make_shared<Image>(canvas_);
+        passing_.post([this, frame, copy] {
+            (*visit_)(*frame, *copy, expected_);
+            std::lock_guard lock(spare_mutex_);
+            spare_canvases_.push_back(copy);
+        });
+    }
+
+    // A canvas copy the visitor is done with, or null.
+    std::shared_ptr<Image> spare_canvas()
+    {
+        std::lock_guard lock(spare_mutex_);
+        if (spare_canvases_.empty())
+            return nullptr;
+        std::shared_ptr<Image> copy = std::move(spare_canvases_.back());
+        spare_canvases_.pop_back();
+        return copy;
     }
 
     // Starts turning the canvas into its held form: on another thread for a large picture, at
@@ -520,6 +610,8 @@ private:
 
     void restore_area(const Box& r)
     {
+        if (r.width() > 0 && r.height() > 0)
+            canvas_opaque_ = false;
         const std::size_t row_bytes = static_cast<std::size_t>(std::max(r.width(), 0)) * 4;
         for (int y = r.top; y < r.bottom && r.width() > 0; ++y)
             std::memcpy(canvas_.row(y) + static_cast<std::size_t>(r.left) * 4,
@@ -528,6 +620,8 @@ private:
 
     void clear_area(const Box& r)
     {
+        if (r.width() > 0 && r.height() > 0)
+            canvas_opaque_ = false;
         for (int y = r.top; y < r.bottom && r.width() > 0; ++y)
             std::memset(canvas_.row(y) + static_cast<std::size_t>(r.left) * 4, 0,
                         static_cast<std::size_t>(r.width()) * 4);
@@ -565,6 +659,14 @@ private:
     std::size_t held_bytes_ = 0;
     int first_duration_ms_ = 100;
     const DecodeProgress& progress_;
+    const PictureVisitor* visit_;
+    int expected_ = 0; // images the file holds, when frames are passed on
+    bool canvas_opaque_ = false;
+    std::mutex spare_mutex_;
+    std::vector<std::shared_ptr<Image>> spare_canvases_;
+    // Where the visitor sees the frames passed on. Last, so that its thread ends before the
+    // members it reads go.
+    SerialWorker passing_{3};
 };
 
 } // namespace
@@ -575,6 +677,14 @@ void decode_gif(const std::filesystem::path& path, FrameList& frames,
     require_regular_source(path);
     check_source_memory(path, whole_file_memory_need(path));
     GifDecoder(path, frames, progress).run();
+}
+
+void decode_gif_passing(const std::filesystem::path& path, FrameList& frames,
+                        const PictureVisitor& visit, const DecodeProgress& progress)
+{
+    require_regular_source(path);
+    check_source_memory(path, whole_file_memory_need(path));
+    GifDecoder(path, frames, progress, &visit).run();
 }
 
 } // namespace vantelle

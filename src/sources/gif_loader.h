@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/decode_progress.h"
+#include "sources/passed_picture.h"
 #include "sources/source_frame.h"
 
 #include <filesystem>
@@ -14,5 +15,11 @@ namespace vantelle {
 // count: a GIF does not say how many images it holds).
 void decode_gif(const std::filesystem::path& path, FrameList& frames,
                 const DecodeProgress& progress = {});
+
+// As decode_gif, but no picture is kept: each frame is shown to `visit` as it is composed, with
+// the number of images the file's block structure holds, then keeps only its record (opaque when
+// every pixel of it is), and reading its pixels throws PictureNotHeld.
+void decode_gif_passing(const std::filesystem::path& path, FrameList& frames,
+                        const PictureVisitor& visit, const DecodeProgress& progress = {});
 
 } // namespace vantelle

@@ -716,9 +716,10 @@ private:
     std::size_t bytes_held_ = 0; // by the frames decoded so far
     bool holding_ = false;
     bool held_emitted_ = false;
-    // Where the visitor sees the frames passed on. Last, so that its thread ends before the
+    // Where the visitor sees the frames passed on, a few frames behind the decoder so that
+    // neither waits for the other's slower moments. Last, so that its thread ends before the
     // members it reads go.
-    SerialWorker passing_;
+    SerialWorker passing_{3};
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "sources/decode_progress.h"
+#include "sources/passed_picture.h"
 #include "sources/source_frame.h"
 
 #include <filesystem>
-#include <functional>
 
 namespace vantelle {
 
@@ -25,13 +25,9 @@ inline constexpr const char* VIDEO_MODULE_MISSING =
 void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
                   FrameList& frames, const DecodeProgress& progress = {});
 
-// Shown each frame as it is sampled, with its RGBA picture while the decoder has it (a repeat
-// comes with the same pixels as the frame it repeats) and the count DecodeProgress is given.
-using PictureVisitor =
-    std::function<void(const SourceFrame& frame, const Image& picture, int expected)>;
-
-// As decode_video, but no picture is kept: each sampled frame is shown to `visit`, then keeps
-// only its record, and reading its pixels throws PictureNotHeld. For work that needs every
+// As decode_video, but no picture is kept: each sampled frame is shown to `visit` (a repeat with
+// the pixels of the frame it repeats, and the count `progress` would hear of), then keeps only
+// its record, and reading its pixels throws PictureNotHeld. For work that needs every
 // picture once, in order, without holding a long video in memory.
 void decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
                           int max_frames, FrameList& frames, const PictureVisitor& visit,

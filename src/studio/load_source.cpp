@@ -62,13 +62,30 @@ void decode_naming_memory(const std::filesystem::path& path, Decode&& decode)
 
 } // namespace
 
-void load_gif(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
+namespace {
+
+// load_gif's steps around `decode`, which reads the GIF into the frame list.
+template <typename Decode>
+void load_gif_with(Studio& studio, const std::filesystem::path& path, Decode&& decode)
 {
     studio.preview_running = false;
     studio.source_path = path;
     drop_source_frames(studio);
-    decode_naming_memory(path, [&] { decode_gif(path, studio.frames, progress); });
+    decode_naming_memory(path, decode);
     after_load_source(studio);
+}
+
+} // namespace
+
+void load_gif(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
+{
+    load_gif_with(studio, path, [&] { decode_gif(path, studio.frames, progress); });
+}
+
+void load_gif_passing(Studio& studio, const std::filesystem::path& path,
+                      const PictureVisitor& visit, const DecodeProgress& progress)
+{
+    load_gif_with(studio, path, [&] { decode_gif_passing(path, studio.frames, visit, progress); });
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sources/decode_progress.h"
-#include "sources/video_loader.h"
+#include "sources/passed_picture.h"
 #include "studio/studio.h"
 
 #include <array>
@@ -30,8 +30,10 @@ void load_gif(Studio& studio, const std::filesystem::path& path,
 void load_video(Studio& studio, const std::filesystem::path& path,
                 const DecodeProgress& progress = {});
 
-// load_video for frames that keep no pictures: each is shown to `visit` as it is decoded (see
-// decode_video_passing).
+// load_gif and load_video for frames that keep no pictures: each is shown to `visit` as it is
+// decoded (see decode_gif_passing and decode_video_passing).
+void load_gif_passing(Studio& studio, const std::filesystem::path& path,
+                      const PictureVisitor& visit, const DecodeProgress& progress = {});
 void load_video_passing(Studio& studio, const std::filesystem::path& path,
                         const PictureVisitor& visit, const DecodeProgress& progress = {});
 

@@ -17,7 +17,7 @@ TEST(SerialWorker, RunsTasksInOrderOnOneThreadOfItsOwn)
     std::vector<std::thread::id> threads;
     bool nested_loop_ran_in_place = true;
     {
-        SerialWorker worker;
+        SerialWorker worker(3);
         for (int i = 0; i < 20; ++i)
             worker.post([&, i] {
                 order.push_back(i);
@@ -41,16 +41,24 @@ TEST(SerialWorker, RunsTasksInOrderOnOneThreadOfItsOwn)
 
 TEST(SerialWorker, AFailedTaskIsRethrownAndNothingAfterItRuns)
 {
-    SerialWorker worker;
-    bool later_ran = false;
-    worker.post([] { throw std::runtime_error("broken"); });
-    EXPECT_THROW(worker.post([&] { later_ran = true; }), std::runtime_error);
-    worker.finish();
-    EXPECT_FALSE(later_ran);
-    // The failure was told once; the worker takes tasks again.
-    worker.post([&] { later_ran = true; });
-    worker.finish();
-    EXPECT_TRUE(later_ran);
+    for (const std::size_t most_waiting : {1, 3}) {
+        SerialWorker worker(most_waiting);
+        bool later_ran = false;
+        worker.post([] { throw std::runtime_error("broken"); });
+        // Told by whichever call comes after the failure.
+        EXPECT_THROW(
+            {
+                worker.post([&] { later_ran = true; });
+                worker.finish();
+            },
+            std::runtime_error);
+        worker.finish();
+        EXPECT_FALSE(later_ran);
+        // The failure was told once; the worker takes tasks again.
+        worker.post([&] { later_ran = true; });
+        worker.finish();
+        EXPECT_TRUE(later_ran);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "export/video_cells_ahead.h"
+#include "export/cells_ahead.h"
 
 #include "atlas/atlas_builder.h"
 #include "export/export.h"
@@ -16,9 +16,9 @@ namespace {
 
 using Recipes = std::map<int, CellRecipe>; // by the frame's place in the decoded sequence
 
-// The cell every frame of the export takes, were the video to give `expected` frames like
-// `first`: worked out by the export's own steps on a studio loaded with such frames. Empty when
-// that cannot be known without the pictures, or the export would fail anyway.
+// The cell every frame of the export takes, were the source to give `expected` opaque frames
+// like `first`: worked out by the export's own steps on a studio loaded with such frames. Empty
+// when that cannot be known without the pictures, or the export would fail anyway.
 Recipes planned_recipes(const ExportSettings& settings_before_load,
                         const std::filesystem::path& path, const SourceFrame& first, int expected,
                         const std::function<void(Studio&)>& settle)
@@ -56,7 +56,8 @@ Recipes planned_recipes(const ExportSettings& settings_before_load,
     }
 }
 
-// Makes the planned cells as the frames are decoded. A repeated picture's cell is shared.
+// Makes the planned cells as the frames are decoded, and stops the load with PictureNotHeld as
+// soon as the plan cannot hold. A repeated picture's cell is shared.
 class CellMaker {
 public:
     CellMaker(const Studio& studio, const std::filesystem::path& path,
@@ -69,9 +70,13 @@ public:
     {
         if (!recipes_)
             recipes_ = planned_recipes(studio_.settings, path_, frame, expected, settle_);
+        // Without a plan, or with a frame whose trimming needs its pixels, the export will ask
+        // for pictures; the sooner the load stops, the less is decoded twice.
+        if (recipes_->empty() || !frame.image.opaque() || frame.original_index >= expected)
+            throw PictureNotHeld();
         const auto found = recipes_->find(frame.original_index);
         if (found == recipes_->end())
-            return;
+            return; // not selected
         const CellRecipe& recipe = found->second;
         if (!last_cell_ || !(recipe == last_recipe_) ||
             !frame.image.shares_picture_with(last_image_)) {
@@ -102,12 +107,15 @@ private:
 
 } // namespace
 
-void load_video_for_export(Studio& studio, const std::filesystem::path& path,
-                           const std::function<void(Studio&)>& settle, PreparedCells& cells,
-                           const DecodeProgress& progress)
+void load_for_export(Studio& studio, const std::filesystem::path& path,
+                     const std::function<void(Studio&)>& settle, PreparedCells& cells,
+                     const DecodeProgress& progress)
 {
     CellMaker make_cells(studio, path, settle, cells);
-    load_video_passing(studio, path, std::ref(make_cells), progress);
+    if (is_gif_path(path))
+        load_gif_passing(studio, path, std::ref(make_cells), progress);
+    else
+        load_video_passing(studio, path, std::ref(make_cells), progress);
 }
 
 } // namespace vantelle

@@ -1,0 +1,220 @@
+// A source converted by making its cells as it decodes must write exactly what the same export
+// of the fully loaded source writes, or leave the export to a full load.
+
+#include "export/cells_ahead.h"
+
+#include "base/constants.h"
+#include "export/export.h"
+#include "sources/passed_picture.h"
+#include "sources/video_loader.h"
+#include "studio/load_source.h"
+#include "support/test_paths.h"
+
+#include "../sources/gif_test_helpers.h"
+#include "../sources/video_clip_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vantelle {
+namespace {
+
+using testing_support::GifColour;
+using testing_support::GifImageSpec;
+using testing_support::GifRecipe;
+using testing_support::TempFolder;
+using Settle = std::function<void(Studio&)>;
+using WrittenFiles = std::map<std::string, std::string>; // name to bytes
+
+WrittenFiles read_written(const std::filesystem::path& folder,
+                          const std::vector<std::string>& names)
+{
+    WrittenFiles files;
+    for (const std::string& name : names)
+        files[name] = testing_support::read_file_bytes(folder / name);
+    return files;
+}
+
+WrittenFiles export_loaded(const std::filesystem::path& source, const Settle& settle)
+{
+    Studio studio;
+    load_any_source(studio, source);
+    settle(studio);
+    TempFolder out;
+    return read_written(out.path(), export_to(studio, out.path(), "clip"));
+}
+
+WrittenFiles export_with_cells_ahead(const std::filesystem::path& source, const Settle& settle)
+{
+    Studio studio;
+    PreparedCells cells;
+    load_for_export(studio, source, settle, cells);
+    settle(studio);
+    TempFolder out;
+    return read_written(out.path(), export_to(studio, out.path(), "clip", {}, &cells));
+}
+
+// Pictures that differ in every pixel from one frame to the next.
+std::vector<Image> moving_cards(int width, int height, int count)
+{
+    std::vector<Image> cards;
+    for (int i = 0; i < count; ++i) {
+        Image card(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                card.set_pixel(x, y,
+                               Rgba{static_cast<std::uint8_t>((x * 29 + i * 17) % 256),
+                                    static_cast<std::uint8_t>((y * 41 + x * 3) % 256),
+                                    static_cast<std::uint8_t>((x * y + i * 60) % 256), 255});
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+// A 30 x 22 backdrop with sprites drawn over it through a transparent index; each sprite stays
+// or is taken back, so every composed frame is opaque, as most GIFs made from videos are.
+// With `see_through`, part of the backdrop is transparent.
+std::string sprites_gif(bool see_through)
+{
+    GifRecipe recipe;
+    recipe.width = 30;
+    recipe.height = 22;
+    for (int i = 0; i < 16; ++i)
+        recipe.global_colours.push_back(GifColour{static_cast<std::uint8_t>(i * 16),
+                                                  static_cast<std::uint8_t>(255 - i * 13),
+                                                  static_cast<std::uint8_t>((i * 71) % 256)});
+    GifImageSpec backdrop;
+    backdrop.width = 30;
+    backdrop.height = 22;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 30; ++x)
+            backdrop.indices.push_back(
+                static_cast<std::uint8_t>(see_through && y > 15 ? 15 : (x / 3 + y / 4) % 15));
+    backdrop.has_control = true;
+    backdrop.transparent = 15;
+    backdrop.delay_cs = 8;
+    recipe.images.push_back(backdrop);
+    const int disposals[] = {1, 3, 1, 3, 1, 1};
+    for (int i = 0; i < 6; ++i) {
+        GifImageSpec sprite;
+        sprite.left = 2 + i * 4;
+        sprite.top = 3 + i % 3 * 4;
+        sprite.width = 7;
+        sprite.height = 9;
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 7; ++x)
+                sprite.indices.push_back(
+                    static_cast<std::uint8_t>((x + y) % 4 == 0 ? 15 : (x * y + i) % 6 + 1));
+        sprite.has_control = true;
+        sprite.transparent = 15;
+        sprite.delay_cs = 6 + i;
+        sprite.disposal = disposals[i];
+        recipe.images.push_back(sprite);
+    }
+    return testing_support::make_gif(recipe);
+}
+
+TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
+{
+    TempFolder temp;
+    const std::filesystem::path gif = temp.path() / "sprites.gif";
+    testing_support::write_bytes(gif, sprites_gif(false));
+    std::vector<std::filesystem::path> sources = {gif};
+    if (video_decoding_available()) {
+        sources.push_back(testing_support::test_data_dir() / "video" / "colours_25fps.mp4");
+        // 5 pictures a second sampled at 10: every picture shows twice.
+        sources.push_back(temp.path() / "repeating.mov");
+        testing_support::write_yuv420_clip(sources.back(), moving_cards(37, 21, 9), std::nullopt);
+    }
+
+    const struct {
+        const char* name;
+        Settle settle;
+    } cases[] = {
+        {"default settings", [](Studio&) {}},
+        {"cropped, motion kept",
+         [](Studio& s) {
+             s.crop_box = CropBox{4, 3, 30, 19};
+             s.settings.keep_motion_var = true;
+         }},
+        {"split into atlases of 3, the last one shorter",
+         [](Studio& s) {
+             s.settings.split_var = true;
+             s.settings.max_frames_per_atlas_var = "3";
+         }},
+        {"a range thinned to every other frame",
+         [](Studio& s) {
+             s.settings.start_var = "2";
+             s.settings.end_var = "5";
+             s.settings.cull_mode_var = CULL_KEEP_EVERY_X;
+         }},
+    };
+    for (const std::filesystem::path& source : sources)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(source.filename().string() + ", " + c.name);
+            const WrittenFiles loaded = export_loaded(source, c.settle);
+            ASSERT_GE(loaded.size(), 2u);
+            EXPECT_TRUE(export_with_cells_ahead(source, c.settle) == loaded);
+        }
+}
+
+TEST(CellsAhead, FramesKeepNoPicture)
+{
+    TempFolder temp;
+    const std::filesystem::path gif = temp.path() / "sprites.gif";
+    testing_support::write_bytes(gif, sprites_gif(false));
+    Studio studio;
+    PreparedCells cells;
+    load_for_export(
+        studio, gif, [](Studio&) {}, cells);
+    ASSERT_EQ(studio.frames.size(), 7u);
+    EXPECT_EQ(studio.frames.front()->image.held_bytes(), 0u);
+    EXPECT_THROW(studio.frames.front()->image.pixels(), PictureNotHeld);
+}
+
+TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
+{
+    TempFolder temp;
+    const std::filesystem::path opaque = temp.path() / "sprites.gif";
+    testing_support::write_bytes(opaque, sprites_gif(false));
+    const std::filesystem::path see_through = temp.path() / "see-through.gif";
+    testing_support::write_bytes(see_through, sprites_gif(true));
+    const Settle keep = [](Studio&) {};
+    // Duplicate removal compares the pictures themselves.
+    const Settle duplicates = [](Studio& s) { s.settings.cull_mode_var = CULL_REMOVE_DUPLICATES; };
+    const struct {
+        const char* name;
+        std::filesystem::path source;
+        Settle settle;
+    } cases[] = {
+        {"transparent pixels, which trimming reads", see_through, keep},
+        {"duplicate removal", opaque, duplicates},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Studio studio;
+        PreparedCells cells;
+        EXPECT_THROW(load_for_export(studio, c.source, c.settle, cells), PictureNotHeld);
+    }
+}
+
+TEST(CellsAhead, AnExportUnlikeThePlanAsksForThePictures)
+{
+    TempFolder temp;
+    const std::filesystem::path gif = temp.path() / "sprites.gif";
+    testing_support::write_bytes(gif, sprites_gif(false));
+    Studio studio;
+    PreparedCells cells;
+    load_for_export(
+        studio, gif, [](Studio&) {}, cells);
+    studio.settings.size_var = "512"; // not what the cells were made for
+    TempFolder out;
+    EXPECT_THROW(export_to(studio, out.path(), "clip", {}, &cells), PictureNotHeld);
+}
+
+} // namespace
+} // namespace vantelle

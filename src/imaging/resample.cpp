@@ -370,21 +370,43 @@ VANTELLE_TARGET_AVX void filter_pair_horizontal(const float* __restrict pair, co
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// premultiply_row on four rows at once, pixel x of row r at quad[x * 16 + r * 4].
+// One pixel of each of four rows (row r in bytes 4r to 4r + 3 of `four`) premultiplied into
+// quad[x * 16 + r * 4].
+VANTELLE_TARGET_AVX512 inline void premultiply_four(__m128i four, int x, float* __restrict quad)
+{
+    const __m512 f = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(four));
+    const __m512 alpha = _mm512_permute_ps(f, _MM_SHUFFLE(3, 3, 3, 3));
+    // Colours times alpha, alpha times one.
+    const __m512 factor = _mm512_mask_blend_ps(0x8888, alpha, _mm512_set1_ps(1.0f));
+    _mm512_storeu_ps(quad + std::size_t(x) * 16, _mm512_mul_ps(f, factor));
+}
+
+// premultiply_row on four rows at once, pixel x of row r at quad[x * 16 + r * 4]. Four pixels
+// of each row are loaded together and turned across, so each pixel costs no load of its own.
 VANTELLE_TARGET_AVX512 void premultiply_quad(const std::uint8_t* const rows[4], int width,
                                              float* __restrict quad)
 {
-    const __m512 one = _mm512_set1_ps(1.0f);
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+    for (; x + 3 < width; x += 4) {
         const std::size_t at = std::size_t(x) * 4;
-        const __m128i four = _mm_set_epi32(
-            static_cast<int>(load_word(rows[3] + at)), static_cast<int>(load_word(rows[2] + at)),
-            static_cast<int>(load_word(rows[1] + at)), static_cast<int>(load_word(rows[0] + at)));
-        const __m512 f = _mm512_cvtepi32_ps(_mm512_cvtepu8_epi32(four));
-        const __m512 alpha = _mm512_permute_ps(f, _MM_SHUFFLE(3, 3, 3, 3));
-        // Colours times alpha, alpha times one.
-        const __m512 factor = _mm512_mask_blend_ps(0x8888, alpha, one);
-        _mm512_storeu_ps(quad + std::size_t(x) * 16, _mm512_mul_ps(f, factor));
+        const auto load = [&](int r) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + at));
+        };
+        const __m128i r0 = load(0), r1 = load(1), r2 = load(2), r3 = load(3);
+        const __m128i low01 = _mm_unpacklo_epi32(r0, r1), low23 = _mm_unpacklo_epi32(r2, r3);
+        const __m128i high01 = _mm_unpackhi_epi32(r0, r1), high23 = _mm_unpackhi_epi32(r2, r3);
+        premultiply_four(_mm_unpacklo_epi64(low01, low23), x, quad);
+        premultiply_four(_mm_unpackhi_epi64(low01, low23), x + 1, quad);
+        premultiply_four(_mm_unpacklo_epi64(high01, high23), x + 2, quad);
+        premultiply_four(_mm_unpackhi_epi64(high01, high23), x + 3, quad);
+    }
+    for (; x < width; ++x) {
+        const std::size_t at = std::size_t(x) * 4;
+        premultiply_four(_mm_set_epi32(static_cast<int>(load_word(rows[3] + at)),
+                                       static_cast<int>(load_word(rows[2] + at)),
+                                       static_cast<int>(load_word(rows[1] + at)),
+                                       static_cast<int>(load_word(rows[0] + at))),
+                         x, quad);
     }
 }
 

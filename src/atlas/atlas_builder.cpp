@@ -29,22 +29,6 @@ std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings
     return chunks;
 }
 
-int cell_offset(int index, int extent, int count, int cell)
-{
-    // index * extent / count + (extent / count - cell) / 2, as one exact fraction n / d.
-    const long long n = 2LL * index * extent + extent - static_cast<long long>(count) * cell;
-    const long long d = 2LL * count;
-    long long quotient = n / d;
-    long long remainder = n % d;
-    if (remainder < 0) {
-        quotient -= 1;
-        remainder += d;
-    }
-    if (2 * remainder > d || (2 * remainder == d && quotient % 2 != 0))
-        quotient += 1;
-    return static_cast<int>(quotient);
-}
-
 Image prepare_frame(const Image& source, int cell_w, int cell_h,
                     const std::optional<CropBox>& crop_box, const std::optional<Box>& motion)
 {
@@ -90,39 +74,25 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
     return cell;
 }
 
-CellRecipe chunk_cell_recipe(int count, Size trimmed, const LayoutSettings& settings,
-                             const std::optional<CropBox>& crop_box,
-                             const std::optional<Box>& motion)
-{
-    const AtlasLayout layout = calculate_layout(count, trimmed, settings);
-    return {layout.cell_w, layout.cell_h, crop_box, motion};
-}
-
 BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSettings& settings,
                        const std::optional<CropBox>& crop_box, const std::optional<Box>& motion,
-                       const PreparedCells* prepared)
+                       const MadeAhead* made_ahead)
 {
-    const LayoutSettings read = read_layout_settings(settings);
-    const int count = static_cast<int>(chunk.size());
-    const AtlasLayout layout = calculate_layout(count, trimmed, read);
-    const Size size = calculate_atlas_dimensions(layout.cols, layout.rows, trimmed, read);
-    if (const std::optional<std::string> problem = grid_problem(count, layout, size.height, read))
-        throw Error(*problem);
-    const CellRecipe recipe{layout.cell_w, layout.cell_h, crop_box, motion};
-    BuiltAtlas atlas{Image(size.width, size.height), layout.cols, layout.rows};
+    const AtlasGrid grid =
+        atlas_grid(static_cast<int>(chunk.size()), trimmed, read_layout_settings(settings));
+    const CellRecipe recipe = grid_cell_recipe(grid, crop_box, motion);
+    BuiltAtlas atlas{Image(grid.size.width, grid.size.height), grid.layout.cols, grid.layout.rows};
     // Cells never overlap, so frames are prepared and placed on separate threads; placing a cell
     // on the still transparent atlas copies it exactly, whatever the order.
     parallel_for(chunk.size(), [&](std::size_t i) {
-        const int col = static_cast<int>(i % static_cast<std::size_t>(layout.cols));
-        const int row = static_cast<int>(i / static_cast<std::size_t>(layout.cols));
-        const int x = cell_offset(col, size.width, layout.cols, layout.cell_w);
-        const int y = cell_offset(row, size.height, layout.rows, layout.cell_h);
         std::shared_ptr<const Image> cell =
-            prepared ? prepared->find(chunk[i]->original_index, recipe) : nullptr;
+            made_ahead ? made_ahead->find_cell(chunk[i]->original_index, recipe) : nullptr;
         if (!cell)
-            cell = std::make_shared<const Image>(prepare_frame(
-                *chunk[i]->image.pixels(), layout.cell_w, layout.cell_h, crop_box, motion));
-        composite_over(atlas.image, *cell, x, y);
+            cell = std::make_shared<const Image>(prepare_frame(*chunk[i]->image.pixels(),
+                                                               recipe.cell_w, recipe.cell_h,
+                                                               recipe.crop_box, recipe.motion));
+        const CellCorner corner = cell_corner(grid, i);
+        composite_over(atlas.image, *cell, corner.x, corner.y);
     });
     return atlas;
 }

@@ -155,14 +155,14 @@ namespace {
 // was not made ahead and its frame kept no picture.
 std::optional<int> export_and_report(const Studio& studio, const std::filesystem::path& input,
                                      const std::filesystem::path& folder, bool quiet,
-                                     const PreparedCells* prepared)
+                                     const MadeAhead* made_ahead)
 {
     std::vector<std::string> written;
     try {
         ProgressBar bar(!quiet);
         written = export_to(
             studio, folder, export_stem(input),
-            [&](int done, int total) { bar.show("Atlases", done, total); }, prepared);
+            [&](int done, int total) { bar.show("Atlases", done, total); }, made_ahead);
     } catch (const PictureNotHeld&) {
         return std::nullopt;
     } catch (const std::exception& e) {
@@ -187,10 +187,10 @@ std::optional<int> convert_passing(const std::filesystem::path& input,
                                    bool quiet)
 {
     Studio studio;
-    PreparedCells cells;
+    MadeAhead made;
     try {
         load_for_export(
-            studio, input, [&](Studio& planned) { apply_setting_flags(planned, flags); }, cells);
+            studio, input, [&](Studio& planned) { apply_setting_flags(planned, flags); }, made);
     } catch (const PictureNotHeld&) {
         return std::nullopt;
     } catch (const std::exception& e) {
@@ -199,7 +199,7 @@ std::optional<int> convert_passing(const std::filesystem::path& input,
     }
     if (const int failure = apply_flags_or_report(flags, studio))
         return failure;
-    return export_and_report(studio, input, folder, quiet, &cells);
+    return export_and_report(studio, input, folder, quiet, &made);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "atlas/prepared_cells.h"
+#include "atlas/made_ahead.h"
 #include "sources/decode_progress.h"
 #include "studio/studio.h"
 
@@ -10,7 +10,8 @@
 namespace vantelle {
 
 // Loads the GIF or video at `path` into `studio` for one export without holding its pictures:
-// the cell each frame will take is made into `cells` while its picture is at hand. Which cells
+// the cell each frame will take is made into `made` while its picture is at hand, and each atlas
+// is placed and encoded as its cells arrive. Which cells
 // the export will want is worked out when the first picture arrives, on a copy of the studio
 // loaded with as many opaque frames as the source says it holds and then passed to `settle`,
 // which applies the settings the export will be made with. The frames keep no pictures, so an
@@ -20,7 +21,7 @@ namespace vantelle {
 // (trimming needs every frame's pixels), a source that does not tell its length, or settings
 // that read pixels (duplicate removal). Otherwise throws as load_any_source does.
 void load_for_export(Studio& studio, const std::filesystem::path& path,
-                     const std::function<void(Studio&)>& settle, PreparedCells& cells,
+                     const std::function<void(Studio&)>& settle, MadeAhead& made,
                      const DecodeProgress& progress = {});
 
 } // namespace vantelle

@@ -24,6 +24,18 @@ namespace {
 // was left by an export that was killed.
 constexpr std::chrono::seconds STALE_TEMPORARY_AGE{10 * 60};
 
+// The atlas of `chunk` encoded ahead, if it was, for exactly these frames, grid and cells.
+const std::string* encoded_atlas(const MadeAhead* made_ahead, const FrameList& chunk,
+                                 const AtlasGrid& grid, const CellRecipe& recipe)
+{
+    if (!made_ahead)
+        return nullptr;
+    std::vector<int> frames;
+    for (const FramePtr& frame : chunk)
+        frames.push_back(frame->original_index);
+    return made_ahead->find_atlas(frames, grid, recipe);
+}
+
 } // namespace
 
 void create_output_folder(const std::filesystem::path& folder)
@@ -88,7 +100,7 @@ ExportPlan plan_export(const Studio& studio)
 std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
                                    const std::string& stem,
                                    const std::function<void(int done, int total)>& on_progress,
-                                   const PreparedCells* prepared)
+                                   const MadeAhead* made_ahead)
 {
     create_output_folder(folder);
     const ExportPlan plan = plan_export(studio);
@@ -97,16 +109,25 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
 
     if (on_progress)
         on_progress(0, total);
+    const LayoutSettings layout_settings = read_layout_settings(studio.settings);
     std::vector<std::string> atlas_names;
     std::vector<ChunkLayout> layouts;
     for (int i = 0; i < total; ++i) {
         const FrameList& chunk = chunks[static_cast<std::size_t>(i)];
-        const BuiltAtlas atlas = build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box,
-                                             plan.motion, prepared);
-        const std::string name = atlas_file_name(stem, atlas.image.size(), i, total);
-        write_png(atlas.image, folder / path_from_utf8(name));
+        const AtlasGrid grid =
+            atlas_grid(static_cast<int>(chunk.size()), plan.trimmed, layout_settings);
+        const std::string name = atlas_file_name(stem, grid.size, i, total);
+        const std::filesystem::path path = folder / path_from_utf8(name);
+        if (const std::string* png = encoded_atlas(
+                made_ahead, chunk, grid, grid_cell_recipe(grid, studio.crop_box, plan.motion)))
+            write_file_atomically(path, *png);
+        else
+            write_png(build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box,
+                                  plan.motion, made_ahead)
+                          .image,
+                      path);
         atlas_names.push_back(name);
-        layouts.push_back({atlas.cols, atlas.rows, static_cast<int>(chunk.size())});
+        layouts.push_back({grid.layout.cols, grid.layout.rows, static_cast<int>(chunk.size())});
         if (on_progress)
             on_progress(i + 1, total);
     }

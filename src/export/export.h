@@ -1,6 +1,6 @@
 #pragma once
 
-#include "atlas/prepared_cells.h"
+#include "atlas/made_ahead.h"
 #include "studio/studio.h"
 
 #include <filesystem>
@@ -32,12 +32,12 @@ ExportPlan plan_export(const Studio& studio);
 // then the scripts. Calls on_progress(0, total), then on_progress(i + 1, total) after each saved
 // atlas. Returns the names of the written files in order. Each file replaces its old version
 // whole or not at all (see write_file_atomically), and temporary files of these names left by an
-// export that was killed are removed. Cells found in `prepared` are used as they are. Throws Error
-// on any failure; files written before it stay.
+// export that was killed are removed. Atlases and cells found in `made_ahead` for the same frames
+// and grid are used as they are. Throws Error on any failure; files written before it stay.
 std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
                                    const std::string& stem,
                                    const std::function<void(int done, int total)>& on_progress = {},
-                                   const PreparedCells* prepared = nullptr);
+                                   const MadeAhead* made_ahead = nullptr);
 
 // Creates `folder` with its parents unless it exists. Throws Error naming the folder and the
 // cause when it cannot.

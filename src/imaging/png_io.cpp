@@ -33,6 +33,32 @@ int write_to_stream(spng_ctx*, void* user, void* data, std::size_t length)
 
 } // namespace
 
+namespace {
+
+// Sets `ctx` up to encode an 8-bit RGBA picture of `size` into `write`'s stream.
+int start_encoding(spng_ctx* ctx, Size size, spng_rw_fn* write, void* stream)
+{
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(size.width);
+    ihdr.height = static_cast<std::uint32_t>(size.height);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    // libspng's default zlib level stays: faster levels cost about half again the file size
+    // for a third less time on a 2048 x 2048 atlas, and file size is what uploads pay for.
+    int status = spng_set_png_stream(ctx, write, stream);
+    if (status == 0)
+        status = spng_set_ihdr(ctx, &ihdr);
+    return status;
+}
+
+int append_to_string(spng_ctx*, void* user, void* data, std::size_t length)
+{
+    static_cast<std::string*>(user)->append(static_cast<const char*>(data), length);
+    return 0;
+}
+
+} // namespace
+
 void write_png(const Image& image, const std::filesystem::path& path)
 {
     if (image.empty())
@@ -41,17 +67,7 @@ void write_png(const Image& image, const std::filesystem::path& path)
         SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
         if (!ctx)
             throw Error("not enough memory");
-        spng_ihdr ihdr{};
-        ihdr.width = static_cast<std::uint32_t>(image.width());
-        ihdr.height = static_cast<std::uint32_t>(image.height());
-        ihdr.bit_depth = 8;
-        ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-
-        // libspng's default zlib level stays: faster levels cost about half again the file size
-        // for a third less time on a 2048 x 2048 atlas, and file size is what uploads pay for.
-        int status = spng_set_png_stream(ctx.get(), write_to_stream, &out);
-        if (status == 0)
-            status = spng_set_ihdr(ctx.get(), &ihdr);
+        int status = start_encoding(ctx.get(), image.size(), write_to_stream, &out);
         if (status == 0)
             status = spng_encode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_PNG,
                                        SPNG_ENCODE_FINALIZE);
@@ -59,6 +75,52 @@ void write_png(const Image& image, const std::filesystem::path& path)
         if (status != 0)
             throw Error(spng_strerror(status));
     });
+}
+
+struct PngRowEncoder::State {
+    SpngHandle ctx;
+    std::string bytes;
+    Size size;
+    int rows_done = 0;
+};
+
+PngRowEncoder::PngRowEncoder(Size size) : state_(std::make_unique<State>())
+{
+    if (size.width <= 0 || size.height <= 0)
+        throw Error("Cannot encode an empty picture.");
+    state_->size = size;
+    state_->ctx.reset(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!state_->ctx)
+        throw Error("Not enough memory to encode a picture.");
+    int status = start_encoding(state_->ctx.get(), size, append_to_string, &state_->bytes);
+    if (status == 0)
+        status = spng_encode_image(state_->ctx.get(), nullptr, 0, SPNG_FMT_PNG,
+                                   SPNG_ENCODE_PROGRESSIVE | SPNG_ENCODE_FINALIZE);
+    if (status != 0)
+        throw Error(std::string("Could not encode a picture: ") + spng_strerror(status));
+}
+
+PngRowEncoder::~PngRowEncoder() = default;
+
+void PngRowEncoder::add_rows(const Image& image, int first, int end)
+{
+    if (image.size() != state_->size || first != state_->rows_done || end > image.height())
+        throw Error("Rows of a picture were handed to its encoder out of order.");
+    const std::size_t row_bytes = std::size_t(image.width()) * 4;
+    for (int y = first; y < end; ++y) {
+        const int status = spng_encode_row(state_->ctx.get(), image.row(y), row_bytes);
+        // The last row ends the picture.
+        if (status != 0 && !(status == SPNG_EOI && y + 1 == image.height()))
+            throw Error(std::string("Could not encode a picture: ") + spng_strerror(status));
+        state_->rows_done = y + 1;
+    }
+}
+
+std::string PngRowEncoder::finish()
+{
+    if (state_->rows_done != state_->size.height)
+        throw Error("A picture's encoding ended before its last row.");
+    return std::move(state_->bytes);
 }
 
 Image read_png(const std::filesystem::path& path)

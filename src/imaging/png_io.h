@@ -3,12 +3,35 @@
 #include "imaging/image.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace vantelle {
 
 // Writes `image` as an 8-bit RGBA PNG, replacing any file of that name whole or not at all (see
 // write_file_atomically). Throws Error naming the file and the cause when it cannot be written.
 void write_png(const Image& image, const std::filesystem::path& path);
+
+// Makes the bytes write_png writes for a picture of `size`, from its rows handed over in order,
+// so that encoding can start before the lower rows exist.
+class PngRowEncoder {
+public:
+    // Throws Error when the size cannot be encoded.
+    explicit PngRowEncoder(Size size);
+    ~PngRowEncoder();
+    PngRowEncoder(const PngRowEncoder&) = delete;
+    PngRowEncoder& operator=(const PngRowEncoder&) = delete;
+
+    // Encodes rows `first` to `end` (exclusive) of `image`, which has the size given; they must
+    // follow the rows encoded before.
+    void add_rows(const Image& image, int first, int end);
+    // The whole file, once every row is in. Throws Error when rows are missing.
+    std::string finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // Reads any PNG (palette, grey, RGB, with or without transparency) as 8-bit RGBA. Throws Error
 // naming the file when it cannot be read.

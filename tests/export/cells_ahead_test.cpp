@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -51,11 +52,11 @@ WrittenFiles export_loaded(const std::filesystem::path& source, const Settle& se
 WrittenFiles export_with_cells_ahead(const std::filesystem::path& source, const Settle& settle)
 {
     Studio studio;
-    PreparedCells cells;
-    load_for_export(studio, source, settle, cells);
+    MadeAhead made;
+    load_for_export(studio, source, settle, made);
     settle(studio);
     TempFolder out;
-    return read_written(out.path(), export_to(studio, out.path(), "clip", {}, &cells));
+    return read_written(out.path(), export_to(studio, out.path(), "clip", {}, &made));
 }
 
 // Pictures that differ in every pixel from one frame to the next.
@@ -162,18 +163,31 @@ TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
         }
 }
 
-TEST(CellsAhead, FramesKeepNoPicture)
+TEST(CellsAhead, FramesKeepNoPictureAndTheAtlasIsEncodedAhead)
 {
     TempFolder temp;
     const std::filesystem::path gif = temp.path() / "sprites.gif";
     testing_support::write_bytes(gif, sprites_gif(false));
     Studio studio;
-    PreparedCells cells;
+    MadeAhead made;
     load_for_export(
-        studio, gif, [](Studio&) {}, cells);
+        studio, gif, [](Studio&) {}, made);
     ASSERT_EQ(studio.frames.size(), 7u);
     EXPECT_EQ(studio.frames.front()->image.held_bytes(), 0u);
     EXPECT_THROW(studio.frames.front()->image.pixels(), PictureNotHeld);
+
+    // The atlas is all there before the export asks, and is the file a full load exports.
+    const ExportPlan plan = plan_export(studio);
+    ASSERT_EQ(plan.chunks.size(), 1u);
+    const AtlasGrid grid = atlas_grid(7, plan.trimmed, read_layout_settings(studio.settings));
+    const std::string* png = made.find_atlas({0, 1, 2, 3, 4, 5, 6}, grid,
+                                             grid_cell_recipe(grid, studio.crop_box, std::nullopt));
+    ASSERT_NE(png, nullptr);
+    const WrittenFiles loaded = export_loaded(gif, [](Studio&) {});
+    const auto atlas = std::find_if(loaded.begin(), loaded.end(),
+                                    [](const auto& file) { return file.first.ends_with(".png"); });
+    ASSERT_NE(atlas, loaded.end());
+    EXPECT_TRUE(*png == atlas->second);
 }
 
 TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
@@ -197,8 +211,8 @@ TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Studio studio;
-        PreparedCells cells;
-        EXPECT_THROW(load_for_export(studio, c.source, c.settle, cells), PictureNotHeld);
+        MadeAhead made;
+        EXPECT_THROW(load_for_export(studio, c.source, c.settle, made), PictureNotHeld);
     }
 }
 
@@ -208,12 +222,12 @@ TEST(CellsAhead, AnExportUnlikeThePlanAsksForThePictures)
     const std::filesystem::path gif = temp.path() / "sprites.gif";
     testing_support::write_bytes(gif, sprites_gif(false));
     Studio studio;
-    PreparedCells cells;
+    MadeAhead made;
     load_for_export(
-        studio, gif, [](Studio&) {}, cells);
+        studio, gif, [](Studio&) {}, made);
     studio.settings.size_var = "512"; // not what the cells were made for
     TempFolder out;
-    EXPECT_THROW(export_to(studio, out.path(), "clip", {}, &cells), PictureNotHeld);
+    EXPECT_THROW(export_to(studio, out.path(), "clip", {}, &made), PictureNotHeld);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,35 @@ TEST(PngIo, LargeAtlasRoundTrips)
     const auto path = folder.path() / "big.png";
     write_png(image, path);
     EXPECT_TRUE(read_png(path) == image);
+}
+
+// An atlas encoded row by row, as its rows become final, must be the very file write_png writes:
+// the same filters and compressed stream, byte for byte.
+TEST(PngIo, RowEncoderMakesWritePngsBytes)
+{
+    TempFolder folder;
+    Image atlas(300, 211);
+    for (int y = 0; y < atlas.height(); ++y)
+        for (int x = (y * 7) % 5; x < atlas.width(); x += 3)
+            atlas.set_pixel(x, y,
+                            {std::uint8_t(x), std::uint8_t(y * 3), std::uint8_t(x ^ y),
+                             std::uint8_t(y % 2 ? 255 : x)});
+    for (const Image& picture : {atlas, varied_picture()}) {
+        write_png(picture, folder.path() / "whole.png");
+        PngRowEncoder encoder(picture.size());
+        // Uneven batches, one of them empty, as rows of cells complete.
+        for (int first = 0, batch = 0; first < picture.height(); ++batch) {
+            const int end = std::min(picture.height(), first + batch * 17 % 40);
+            encoder.add_rows(picture, first, end);
+            first = end;
+        }
+        EXPECT_TRUE(encoder.finish() ==
+                    testing_support::read_file_bytes(folder.path() / "whole.png"));
+    }
+    PngRowEncoder unfinished(atlas.size());
+    unfinished.add_rows(atlas, 0, 10);
+    EXPECT_THROW(unfinished.add_rows(atlas, 11, 20), Error);
+    EXPECT_THROW(unfinished.finish(), Error);
 }
 
 TEST(PngIo, FailuresNameTheFile)

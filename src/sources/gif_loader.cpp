@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -86,45 +87,6 @@ struct Pass {
 constexpr std::array<Pass, 4> INTERLACED_PASSES = {{{0, 8}, {4, 8}, {2, 4}, {1, 2}}};
 constexpr std::array<Pass, 1> PLAIN_PASS = {{{0, 1}}};
 
-// The images a GIF's blocks hold, read from its block structure alone, or 0 when that structure
-// is not plain (damage, or an encoder's oddity the decoder copes with): only a guess of how many
-// frames the decode gives.
-int count_images(const std::vector<std::uint8_t>& bytes)
-{
-    constexpr std::size_t SCREEN_DESCRIPTOR_END = 13;
-    if (bytes.size() < SCREEN_DESCRIPTOR_END)
-        return 0;
-    const auto table_bytes = [](std::uint8_t flags) {
-        return (flags & 0x80) ? 3 * (std::size_t(2) << (flags & 7)) : 0;
-    };
-    std::size_t at = SCREEN_DESCRIPTOR_END + table_bytes(bytes[10]);
-    int images = 0;
-    while (at < bytes.size()) {
-        const std::uint8_t kind = bytes[at++];
-        if (kind == 0x3b)
-            return images;
-        if (kind == 0x21) {
-            ++at; // the extension's label
-        } else if (kind == 0x2c) {
-            if (bytes.size() - at < 10)
-                return 0;
-            at += 9 + table_bytes(bytes[at + 8]) + 1; // descriptor, colour table, code size
-            ++images;
-        } else {
-            return 0;
-        }
-        for (;;) { // the data sub-blocks
-            if (at >= bytes.size())
-                return 0;
-            const std::size_t length = bytes[at++];
-            if (length == 0)
-                break;
-            at += length;
-        }
-    }
-    return images; // ended after a whole block, which the decoder accepts
-}
-
 class GifDecoder {
 public:
     // Frames keep their pictures unless `visit` is given (see decode_gif_passing).
@@ -138,10 +100,12 @@ public:
     void run()
     {
         reader_.bytes = read_whole_file(path_, name_);
+        const MemoryNeed need = gif_memory_need(reader_.bytes);
+        // Passed frames hold nothing; their count is only what the visitor is told to expect.
         if (visit_)
-            expected_ = count_images(reader_.bytes);
+            expected_ = static_cast<int>(std::min<std::uint64_t>(need.frames, INT_MAX));
         else
-            check_source_memory(path_, gif_memory_need(reader_.bytes));
+            check_source_memory(path_, need);
         open();
         try {
             // Ending right after a complete image, without the trailer byte, is common enough
@@ -660,7 +624,7 @@ private:
     int first_duration_ms_ = 100;
     const DecodeProgress& progress_;
     const PictureVisitor* visit_;
-    int expected_ = 0; // images the file holds, when frames are passed on
+    int expected_ = 0; // images the file's blocks hold, when frames are passed on
     bool canvas_opaque_ = false;
     std::mutex spare_mutex_;
     std::vector<std::shared_ptr<Image>> spare_canvases_;

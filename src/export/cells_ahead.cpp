@@ -5,9 +5,11 @@
 #include "export/export.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
+#include "sources/frame_memory.h"
 #include "sources/passed_picture.h"
 #include "studio/load_source.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <memory>
@@ -46,6 +48,11 @@ struct ExportPlanAhead {
     std::map<int, CellPlace> places; // by the frame's place in the decoded sequence
 };
 
+// What is made ahead stays in memory until the export: every cell, and an atlas while its cells
+// arrive. Exports larger than this, or than the memory frames may take, (many atlases) are made
+// the usual way, one atlas at a time.
+constexpr double MOST_BYTES_AHEAD = 256.0 * 1024 * 1024;
+
 ExportPlanAhead plan_ahead(const ExportSettings& settings_before_load,
                            const std::filesystem::path& path, const SourceFrame& first,
                            int expected, const std::function<void(Studio&)>& settle)
@@ -68,11 +75,17 @@ ExportPlanAhead plan_ahead(const ExportSettings& settings_before_load,
         const ExportPlan plan = plan_export(planned);
         const LayoutSettings layout = read_layout_settings(planned.settings);
         ExportPlanAhead ahead;
+        double bytes_ahead = 0;
         for (const FrameList& chunk : plan.chunks) {
             AtlasUnderWay atlas;
             atlas.grid = atlas_grid(static_cast<int>(chunk.size()), plan.trimmed, layout);
             atlas.recipe = grid_cell_recipe(atlas.grid, planned.crop_box, plan.motion);
             atlas.cells_missing.assign(static_cast<std::size_t>(atlas.grid.layout.rows), 0);
+            // Its cells and its picture, each at most the atlas's size.
+            bytes_ahead += 2.0 * static_cast<double>(rgba_byte_count(atlas.grid.size.width,
+                                                                     atlas.grid.size.height));
+            if (bytes_ahead > std::min(MOST_BYTES_AHEAD, double(frame_memory_budget())))
+                return {};
             for (std::size_t i = 0; i < chunk.size(); ++i) {
                 atlas.frames.push_back(chunk[i]->original_index);
                 ++atlas.cells_missing[i / static_cast<std::size_t>(atlas.grid.layout.cols)];
@@ -162,8 +175,11 @@ private:
                                 : grid.size.height;
             const int first = atlas.rows_encoded;
             atlas.rows_encoded = end;
-            encoding_.post(
-                [&atlas, first, end] { atlas.encoder->add_rows(atlas.image, first, end); });
+            encoding_.post([&atlas, first, end] {
+                atlas.encoder->add_rows(atlas.image, first, end);
+                if (end == atlas.grid.size.height)
+                    atlas.image = Image(); // all encoded; its cells are placed
+            });
         }
     }
 

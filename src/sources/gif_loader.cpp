@@ -501,10 +501,13 @@ private:
         if (progress_)
             progress_(static_cast<int>(frames_.size()), expected_);
         std::shared_ptr<Image> copy = spare_canvas();
-        if (copy)
+        if (copy) {
             std::memcpy(copy->data(), canvas_.data(), canvas_.byte_size());
-        else
+        } else {
+            // A few copies are under way at a time; each is a picture of the whole screen.
+            check_frame_memory(path_, screen_, ++canvas_copies_);
             copy = std::make_shared<Image>(canvas_);
+        }
         passing_.post([this, frame, copy] {
             (*visit_)(*frame, *copy, expected_);
             std::lock_guard lock(spare_mutex_);
@@ -628,6 +631,7 @@ private:
     bool canvas_opaque_ = false;
     std::mutex spare_mutex_;
     std::vector<std::shared_ptr<Image>> spare_canvases_;
+    std::size_t canvas_copies_ = 0;
     // Where the visitor sees the frames passed on. Last, so that its thread ends before the
     // members it reads go.
     SerialWorker passing_{3};

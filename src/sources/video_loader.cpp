@@ -669,8 +669,10 @@ private:
         }
         const auto show = [this, frame = frames_.back(), picture, expected = expected_] {
             if (picture) {
-                if (passed_.size() != output_size_)
+                if (passed_.size() != output_size_) {
+                    check_frame_memory(path_, output_size_, 0);
                     passed_ = Image(output_size_.width, output_size_.height);
+                }
                 convert_shown(converter_, picture.get(), orientation_, stored_size_, unturned_,
                               passed_);
             }

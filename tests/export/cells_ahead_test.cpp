@@ -5,6 +5,7 @@
 
 #include "base/constants.h"
 #include "export/export.h"
+#include "sources/frame_memory.h"
 #include "sources/passed_picture.h"
 #include "sources/video_loader.h"
 #include "studio/load_source.h"
@@ -214,6 +215,13 @@ TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
         MadeAhead made;
         EXPECT_THROW(load_for_export(studio, c.source, c.settle, made), PictureNotHeld);
     }
+    // The atlas (1024 x 107) and its cells take more than the memory there is to spare; the
+    // frames themselves would fit.
+    set_frame_memory_budget(1 << 19);
+    Studio studio;
+    MadeAhead made;
+    EXPECT_THROW(load_for_export(studio, opaque, keep, made), PictureNotHeld);
+    set_frame_memory_budget(0);
 }
 
 TEST(CellsAhead, AnExportUnlikeThePlanAsksForThePictures)

@@ -49,4 +49,14 @@ const std::filesystem::path& write_fuzz_input(const std::uint8_t* data, std::siz
 
 void limit_frame_memory() { set_frame_memory_budget(FUZZ_FRAME_BUDGET); }
 
+void read_every_pixel(const SourceFrame&, const Image& picture, int)
+{
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < picture.byte_size(); ++i)
+        sum += picture.data()[i];
+    // Stored where the compiler cannot drop it, so the reads stay.
+    volatile unsigned kept = sum;
+    static_cast<void>(kept);
+}
+
 } // namespace vantelle::fuzzing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/source_frame.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,5 +16,9 @@ const std::filesystem::path& write_fuzz_input(const std::uint8_t* data, std::siz
 // Keeps every input's decoded frames within a small budget, so a legitimately huge declared
 // picture ends in the loader's own clean refusal instead of the fuzzer's memory limit.
 void limit_frame_memory();
+
+// A picture visitor for the passing decoders that reads every byte it is shown, so a sanitizer
+// sees any picture that is shorter than it says.
+void read_every_pixel(const SourceFrame& frame, const Image& picture, int expected);
 
 } // namespace vantelle::fuzzing

@@ -8,21 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-// Keeps the compiler from skipping the reads.
-volatile unsigned pixel_sum;
-
-void read_every_pixel(const vantelle::SourceFrame&, const vantelle::Image& picture, int)
-{
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < picture.byte_size(); ++i)
-        sum += picture.data()[i];
-    pixel_sum = sum;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     vantelle::fuzzing::limit_frame_memory();
@@ -41,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // must be readable.
     vantelle::FrameList passed;
     try {
-        vantelle::decode_gif_passing(path, passed, read_every_pixel);
+        vantelle::decode_gif_passing(path, passed, vantelle::fuzzing::read_every_pixel);
     } catch (const vantelle::Error&) {
     }
     return 0;

@@ -14,17 +14,6 @@ namespace {
 constexpr int FUZZ_MAX_FRAMES = 12;
 constexpr double FUZZ_RATE = 10.0;
 
-// Keeps the compiler from skipping the reads.
-volatile unsigned pixel_sum;
-
-void read_every_pixel(const vantelle::SourceFrame&, const vantelle::Image& picture, int)
-{
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < picture.byte_size(); ++i)
-        sum += picture.data()[i];
-    pixel_sum = sum;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -46,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vantelle::FrameList passed;
     try {
         vantelle::decode_video_passing(path, FUZZ_RATE, 100, FUZZ_MAX_FRAMES, passed,
-                                       read_every_pixel);
+                                       vantelle::fuzzing::read_every_pixel);
     } catch (const vantelle::Error&) {
     }
     return 0;

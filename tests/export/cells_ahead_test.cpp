@@ -120,12 +120,18 @@ std::string sprites_gif(bool see_through)
     return testing_support::make_gif(recipe);
 }
 
+std::filesystem::path write_sprites_gif(const TempFolder& temp, bool see_through = false)
+{
+    const std::filesystem::path path =
+        temp.path() / (see_through ? "see-through.gif" : "sprites.gif");
+    testing_support::write_bytes(path, sprites_gif(see_through));
+    return path;
+}
+
 TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
 {
     TempFolder temp;
-    const std::filesystem::path gif = temp.path() / "sprites.gif";
-    testing_support::write_bytes(gif, sprites_gif(false));
-    std::vector<std::filesystem::path> sources = {gif};
+    std::vector<std::filesystem::path> sources = {write_sprites_gif(temp)};
     if (video_decoding_available()) {
         sources.push_back(testing_support::test_data_dir() / "video" / "colours_25fps.mp4");
         // 5 pictures a second sampled at 10: every picture shows twice.
@@ -167,8 +173,7 @@ TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
 TEST(CellsAhead, FramesKeepNoPictureAndTheAtlasIsEncodedAhead)
 {
     TempFolder temp;
-    const std::filesystem::path gif = temp.path() / "sprites.gif";
-    testing_support::write_bytes(gif, sprites_gif(false));
+    const std::filesystem::path gif = write_sprites_gif(temp);
     Studio studio;
     MadeAhead made;
     load_for_export(
@@ -194,10 +199,8 @@ TEST(CellsAhead, FramesKeepNoPictureAndTheAtlasIsEncodedAhead)
 TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
 {
     TempFolder temp;
-    const std::filesystem::path opaque = temp.path() / "sprites.gif";
-    testing_support::write_bytes(opaque, sprites_gif(false));
-    const std::filesystem::path see_through = temp.path() / "see-through.gif";
-    testing_support::write_bytes(see_through, sprites_gif(true));
+    const std::filesystem::path opaque = write_sprites_gif(temp);
+    const std::filesystem::path see_through = write_sprites_gif(temp, true);
     const Settle keep = [](Studio&) {};
     // Duplicate removal compares the pictures themselves.
     const Settle duplicates = [](Studio& s) { s.settings.cull_mode_var = CULL_REMOVE_DUPLICATES; };
@@ -227,8 +230,7 @@ TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
 TEST(CellsAhead, AnExportUnlikeThePlanAsksForThePictures)
 {
     TempFolder temp;
-    const std::filesystem::path gif = temp.path() / "sprites.gif";
-    testing_support::write_bytes(gif, sprites_gif(false));
+    const std::filesystem::path gif = write_sprites_gif(temp);
     Studio studio;
     MadeAhead made;
     load_for_export(

@@ -487,8 +487,10 @@ private:
         ++images_;
     }
 
-    // Appends the composed frame without its picture and shows a copy of the canvas to the
-    // visitor on the worker, while the next image is decoded.
+    // Appends the composed frame without its picture and shows it to the visitor: the first
+    // frame here and now, since a visitor commonly decides on it whether to go on at all; later
+    // ones as a copy of the canvas on the worker, while the next image is decoded, or here when
+    // no copy fits in memory.
     void pass_frame(int duration_ms)
     {
         // Drawing only ever adds opaque pixels, so a canvas once opaque stays so until an area
@@ -500,19 +502,35 @@ private:
         frames_.push_back(frame);
         if (progress_)
             progress_(static_cast<int>(frames_.size()), expected_);
-        std::shared_ptr<Image> copy = spare_canvas();
-        if (copy) {
-            std::memcpy(copy->data(), canvas_.data(), canvas_.byte_size());
-        } else {
-            // A few copies are under way at a time; each is a picture of the whole screen.
-            check_frame_memory(path_, screen_, ++canvas_copies_);
-            copy = std::make_shared<Image>(canvas_);
+        std::shared_ptr<Image> copy = images_ == 0 ? nullptr : canvas_copy();
+        if (!copy) {
+            passing_.finish(); // the frames before are seen first
+            (*visit_)(*frame, canvas_, expected_);
+            return;
         }
         passing_.post([this, frame, copy] {
             (*visit_)(*frame, *copy, expected_);
             std::lock_guard lock(spare_mutex_);
             spare_canvases_.push_back(copy);
         });
+    }
+
+    // A copy of the canvas, in a picture the visitor is done with where there is one; null when
+    // a new one would not fit in memory.
+    std::shared_ptr<Image> canvas_copy()
+    {
+        if (std::shared_ptr<Image> copy = spare_canvas()) {
+            std::memcpy(copy->data(), canvas_.data(), canvas_.byte_size());
+            return copy;
+        }
+        try {
+            // A few copies are under way at a time; each is a picture of the whole screen.
+            check_frame_memory(path_, screen_, canvas_copies_ + 1);
+        } catch (const Error&) {
+            return nullptr;
+        }
+        ++canvas_copies_;
+        return std::make_shared<Image>(canvas_);
     }
 
     // A canvas copy the visitor is done with, or null.
@@ -534,7 +552,7 @@ private:
         const auto compact = [this, previous](const Image& canvas) {
             return compactor_.compact(canvas, previous ? &previous->image : nullptr);
         };
-        if (screen_.width * screen_.height >= PIXELS_WORTH_A_THREAD) {
+        if (screen_.width * screen_.height >= PIXELS_WORTH_A_THREAD && snapshot_fits()) {
             // Held apart from the canvas, which the next image is drawn on meanwhile.
             snapshot_ = canvas_;
             try {
@@ -545,6 +563,21 @@ private:
         std::promise<FrameImage> done;
         done.set_value(compact(canvas_));
         return done.get_future();
+    }
+
+    // Whether the canvas's snapshot exists or fits in memory beside the frames held: a second
+    // picture of the whole screen, which a huge screen cannot always spare.
+    bool snapshot_fits() const
+    {
+        if (!snapshot_.empty())
+            return true;
+        try {
+            check_held_frame_memory(path_, screen_, frames_.size(), held_bytes_,
+                                    canvas_.byte_size());
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
     }
 
     // Appends the frame being compacted, if any, once it is ready.

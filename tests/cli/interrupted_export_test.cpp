@@ -32,7 +32,10 @@ using testing_support::TempFolder;
 using Files = std::map<std::string, std::string>; // final name -> bytes
 
 // Frames of noise that neither the culling nor the PNG compression can make small, so that
-// each atlas takes a while to encode and write.
+// each atlas takes a while to encode and write. Index 0 is transparent, so the frames have
+// transparent pixels: such a source is loaded whole and each atlas encoded as it is written,
+// which takes long enough to be caught in the middle (an opaque source has its atlases encoded
+// during the decode and written in a moment).
 std::string noisy_gif(int frames, int side)
 {
     std::mt19937 bits(7);
@@ -47,6 +50,7 @@ std::string noisy_gif(int frames, int side)
         image.width = image.height = side;
         image.has_control = true;
         image.delay_cs = 10;
+        image.transparent = 0;
         image.indices.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
         for (std::uint8_t& index : image.indices)
             index = static_cast<std::uint8_t>(bits());

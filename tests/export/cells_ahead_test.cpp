@@ -137,6 +137,10 @@ TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
         // 5 pictures a second sampled at 10: every picture shows twice.
         sources.push_back(temp.path() / "repeating.mov");
         testing_support::write_yuv420_clip(sources.back(), moving_cards(37, 21, 9), std::nullopt);
+        // Turned a quarter and mirrored as a phone's recording may be.
+        sources.push_back(temp.path() / "turned.mov");
+        testing_support::write_yuv420_clip(sources.back(), moving_cards(23, 35, 4),
+                                           testing_support::DisplayTransform{90.0, true, false});
     }
 
     const struct {

@@ -31,7 +31,7 @@ const std::string* MadeAhead::find_atlas(const std::vector<int>& frames, const A
     std::lock_guard lock(mutex_);
     for (const EncodedAtlas& atlas : atlases_)
         if (atlas.frames == frames && atlas.grid == grid && atlas.recipe == recipe)
-            return &atlas.png; // entries are never removed, so the address stays good
+            return &atlas.png;
     return nullptr;
 }
 

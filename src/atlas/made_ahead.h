@@ -3,6 +3,7 @@
 #include "atlas/atlas_grid.h"
 #include "imaging/image.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,14 +32,15 @@ public:
     std::shared_ptr<const Image> find_cell(int original_index, const CellRecipe& recipe) const;
 
     void add_atlas(EncodedAtlas atlas);
-    // The PNG bytes of the atlas made of exactly these frames, grid and recipe, or null.
+    // The PNG bytes of the atlas made of exactly these frames, grid and recipe, or null; they stay
+    // where they are for as long as this object lives.
     const std::string* find_atlas(const std::vector<int>& frames, const AtlasGrid& grid,
                                   const CellRecipe& recipe) const;
 
 private:
     mutable std::mutex mutex_;
     std::map<int, std::pair<CellRecipe, std::shared_ptr<const Image>>> cells_;
-    std::vector<EncodedAtlas> atlases_;
+    std::deque<EncodedAtlas> atlases_; // a deque: adding one never moves the others
 };
 
 } // namespace vantelle

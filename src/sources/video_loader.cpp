@@ -9,12 +9,14 @@
 #include "sources/picture_arena.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
+#include "sources/unshown_pictures.h"
 #include "sources/video_stream_values.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 #include <string>
@@ -409,6 +411,10 @@ private:
 // are dropped when it is faster. Frames are turned and mirrored as the stream's display matrix
 // asks, so they look as a player shows them.
 class VideoReader {
+    // Packets read before the one being decoded; the pictures they hold tell which of the
+    // pictures decoded before them are replaced. Reordering spans a few packets.
+    static constexpr std::size_t PACKETS_AHEAD = 8;
+
 public:
     // Frames keep their pictures unless `visit` is given (see decode_video_passing).
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
@@ -458,27 +464,29 @@ private:
     {
         if (full())
             return;
-        PacketHandle packet(ff().av_packet_alloc());
         held_.reset(ff().av_frame_alloc());
         incoming_.reset(ff().av_frame_alloc());
-        if (!packet || !held_ || !incoming_)
+        if (!held_ || !incoming_)
             throw Error("Not enough memory to decode " + name_);
         for (;;) {
+            PacketHandle packet = spare_packet();
             const int code = ff().av_read_frame(input_.get(), packet.get());
             if (code == AVERROR_EOF)
                 break;
             if (code < 0)
                 throw Error("Could not read video file " + name_ + ": " + av_error_text(code));
-            const bool ours = packet->stream_index == stream_->index;
-            bool more = true;
-            if (ours) {
-                send(packet.get());
-                more = receive();
+            if (packet->stream_index != stream_->index) {
+                ff().av_packet_unref(packet.get());
+                spare_.push_back(std::move(packet));
+                continue;
             }
-            ff().av_packet_unref(packet.get());
-            if (!more)
+            read_ahead(std::move(packet));
+            if (ahead_.size() > PACKETS_AHEAD && !send_first())
                 return;
         }
+        while (!ahead_.empty())
+            if (!send_first())
+                return;
         // Drain the decoder: with frame threads and reordering it still holds the last pictures.
         send(nullptr);
         if (receive())
@@ -486,6 +494,47 @@ private:
         if (next_index_ == 0 && first_decode_error_ != 0)
             throw Error("Could not decode video file " + name_ + ": " +
                         av_error_text(first_decode_error_));
+    }
+
+    PacketHandle spare_packet()
+    {
+        if (spare_.empty()) {
+            PacketHandle packet(ff().av_packet_alloc());
+            if (!packet)
+                throw Error("Not enough memory to decode " + name_);
+            return packet;
+        }
+        PacketHandle packet = std::move(spare_.back());
+        spare_.pop_back();
+        return packet;
+    }
+
+    // Packets wait a little before they are decoded, so that the pictures after them in time
+    // are known when the decoder is told whether it may skip theirs.
+    void read_ahead(PacketHandle packet)
+    {
+        const bool witness = (packet->flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) == 0;
+        if (packet->pts == AV_NOPTS_VALUE)
+            may_skip_ = false; // its time comes from a guess the sampler alone makes
+        else if (may_skip_ && witness)
+            unshown_.note(to_tick(packet->pts - start_offset_), packet->pts);
+        ahead_.push_back(std::move(packet));
+    }
+
+    // Decodes the oldest packet waiting. False once enough frames exist.
+    bool send_first()
+    {
+        PacketHandle packet = std::move(ahead_.front());
+        ahead_.pop_front();
+        // A picture nothing else refers to and no tick shows need not be decoded at all: at
+        // 10 frames a second from a 30 frame one, most B-frames.
+        const bool skip = may_skip_ && packet->pts != AV_NOPTS_VALUE &&
+                          unshown_.replaced(to_tick(packet->pts - start_offset_), packet->pts);
+        codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        send(packet.get());
+        ff().av_packet_unref(packet.get());
+        spare_.push_back(std::move(packet));
+        return receive();
     }
 
     void open_input()
@@ -522,6 +571,10 @@ private:
         if (code >= 0) {
             codec_->thread_count = 0; // as many threads as the machine has
             codec_->pkt_timebase = stream_->time_base;
+            // H.264 marks every picture that no other refers to, and its decoder skips exactly
+            // those, taking the setting anew with every packet. (HEVC's marks hold within one
+            // temporal layer only: a picture marked so may still be referred to.)
+            may_skip_ = id == AV_CODEC_ID_H264;
             code = ff().avcodec_open2(codec_.get(), decoder, nullptr);
         }
         if (code < 0)
@@ -546,8 +599,11 @@ private:
                 return true;
             if (code < 0)
                 note_decode_error(code);
-            else if (!sample(incoming_.get()))
-                return false;
+            else {
+                check_timestamps(incoming_.get());
+                if (!sample(incoming_.get()))
+                    return false;
+            }
         }
     }
 
@@ -557,8 +613,20 @@ private:
     {
         if (code != AVERROR_INVALIDDATA)
             throw Error("Could not decode video file " + name_ + ": " + av_error_text(code));
+        may_skip_ = false; // a damaged picture may be one whose successor a skip relied on
         if (first_decode_error_ == 0)
             first_decode_error_ = code;
+    }
+
+    // Skipping replaced pictures gives the same frames only while the sampler takes the
+    // pictures' own timestamps, in order; a file where it does not is decoded whole from there.
+    void check_timestamps(const AVFrame* picture)
+    {
+        const std::int64_t pts = picture->pts;
+        if (pts == AV_NOPTS_VALUE || picture->best_effort_timestamp != pts ||
+            (last_pts_ != AV_NOPTS_VALUE && pts <= last_pts_))
+            may_skip_ = false;
+        last_pts_ = pts;
     }
 
     bool sample(AVFrame* picture)
@@ -702,6 +770,11 @@ private:
     CodecHandle codec_;
     PictureHandle held_;
     PictureHandle incoming_;
+    std::deque<PacketHandle> ahead_; // read, not yet decoded
+    std::vector<PacketHandle> spare_;
+    UnshownPictures unshown_;
+    bool may_skip_ = false;
+    std::int64_t last_pts_ = AV_NOPTS_VALUE;
 
     AVRational tick_base_{1, 10};
     std::int64_t default_duration_ = 0;

@@ -99,6 +99,48 @@ TEST(DecodeVideo, SamplesTheFramesFfmpegsFpsFilterPicks)
     }
 }
 
+TEST(DecodeVideo, PicturesNoTickShowsLeaveTheSampledFramesAsTheyAre)
+{
+    SKIP_WITHOUT_VIDEO();
+    // bframes_30fps.mp4 runs I B B B P... with the middle B of each run a reference and the other
+    // two not; its frame N is red (N mod 10) * 25, green (N / 10) * 25, blue 128. Sampling it
+    // slower than 30 a second leaves most of its unreferenced pictures undecoded, and must give
+    // the pictures `ffmpeg -vf fps=R` gives, some of which are unreferenced ones.
+    const auto number = [](Rgba c) {
+        const int red_step = static_cast<int>(std::lround(c.r / 25.0));
+        const int green_step = static_cast<int>(std::lround(c.g / 25.0));
+        if (std::abs(c.r - red_step * 25) > 6 || std::abs(c.g - green_step * 25) > 6 ||
+            std::abs(c.b - 128) > 6 || red_step > 9)
+            return -1;
+        return red_step + 10 * green_step;
+    };
+    std::vector<int> every_third;
+    for (int n = 1; n < 90; n += 3)
+        every_third.push_back(n);
+    const std::pair<double, std::vector<int>> table[] = {
+        {10.0, every_third},
+        {7.0, {2, 6, 10, 14, 19, 23, 27, 32, 36, 40, 44, 49, 53, 57, 62, 66, 70, 74, 79, 83, 87}},
+        {12.0, {1,  3,  6,  8,  11, 13, 16, 18, 21, 23, 26, 28, 31, 33, 36, 38, 41, 43,
+                46, 48, 51, 53, 56, 58, 61, 63, 66, 68, 71, 73, 76, 78, 81, 83, 86, 88}},
+    };
+    for (const auto& [rate, expected] : table) {
+        SCOPED_TRACE(testing::Message() << rate << " fps");
+        FrameList held;
+        decode_video(video_fixture("bframes_30fps.mp4"), rate, 100, 500, held);
+        std::vector<int> numbers;
+        for (const FramePtr& frame : held)
+            numbers.push_back(number(frame->image.pixel(16, 12)));
+        EXPECT_EQ(numbers, expected);
+        std::vector<int> passed_numbers;
+        FrameList passed;
+        decode_video_passing(video_fixture("bframes_30fps.mp4"), rate, 100, 500, passed,
+                             [&](const SourceFrame&, const Image& picture, int) {
+                                 passed_numbers.push_back(number(picture.pixel(16, 12)));
+                             });
+        EXPECT_EQ(passed_numbers, expected);
+    }
+}
+
 TEST(DecodeVideo, PassingShowsEveryFrameItsPictureAndKeepsOnlyRecords)
 {
     SKIP_WITHOUT_VIDEO();

@@ -10,6 +10,13 @@ ffmpeg $quiet -f lavfi \
     -i "color=c=black:s=32x24:r=25:d=2,format=gbrp,geq=r='mod(N,5)*60':g='floor(N/5)*25':b='128'" \
     -c:v libx264 -qp 10 -pix_fmt yuv420p -movflags +faststart colours_25fps.mp4
 
+# 3 s, 32x24, 30 fps, H.264 in MP4, B-frames in runs of three whose middle one is a reference.
+# Frame N is red = (N mod 10) * 25, green = floor(N / 10) * 25, blue = 128.
+ffmpeg $quiet -f lavfi \
+    -i "color=c=black:s=32x24:r=30:d=3,format=gbrp,geq=r='mod(N,10)*25':g='floor(N/10)*25':b='128'" \
+    -c:v libx264 -qp 10 -bf 3 -x264-params b-adapt=0:b-pyramid=normal:scenecut=0 -pix_fmt yuv420p \
+    -movflags +faststart bframes_30fps.mp4
+
 # 51 s, 16x16, 5 fps, H.264 in Matroska (millisecond timestamps), one key frame. The red level
 # steps every 10 seconds: floor(N / 50) * 50.
 ffmpeg $quiet -f lavfi \

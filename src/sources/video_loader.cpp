@@ -514,11 +514,20 @@ private:
     void read_ahead(PacketHandle packet)
     {
         const bool witness = (packet->flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) == 0;
-        if (packet->pts == AV_NOPTS_VALUE)
+        if (!plain_time(packet->pts))
             may_skip_ = false; // its time comes from a guess the sampler alone makes
         else if (may_skip_ && witness)
             unshown_.note(to_tick(packet->pts - start_offset_), packet->pts);
         ahead_.push_back(std::move(packet));
+    }
+
+    // A timestamp the sampler counts from as it stands: present, and far enough from the ends
+    // of its range that counting it from the start of the file cannot overflow.
+    bool plain_time(std::int64_t pts) const
+    {
+        constexpr std::int64_t FAR = std::int64_t{1} << 62;
+        return pts != AV_NOPTS_VALUE && pts > -FAR && pts < FAR && start_offset_ > -FAR &&
+               start_offset_ < FAR;
     }
 
     // Decodes the oldest packet waiting. False once enough frames exist.
@@ -528,7 +537,7 @@ private:
         ahead_.pop_front();
         // A picture nothing else refers to and no tick shows need not be decoded at all: at
         // 10 frames a second from a 30 frame one, most B-frames.
-        const bool skip = may_skip_ && packet->pts != AV_NOPTS_VALUE &&
+        const bool skip = may_skip_ && plain_time(packet->pts) &&
                           unshown_.replaced(to_tick(packet->pts - start_offset_), packet->pts);
         codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         send(packet.get());

@@ -473,8 +473,12 @@ private:
             const int code = ff().av_read_frame(input_.get(), packet.get());
             if (code == AVERROR_EOF)
                 break;
-            if (code < 0)
+            if (code < 0) {
+                // What was read before the failure may hold every frame wanted.
+                if (!send_all_ahead())
+                    return;
                 throw Error("Could not read video file " + name_ + ": " + av_error_text(code));
+            }
             if (packet->stream_index != stream_->index) {
                 ff().av_packet_unref(packet.get());
                 spare_.push_back(std::move(packet));
@@ -484,9 +488,8 @@ private:
             if (ahead_.size() > PACKETS_AHEAD && !send_first())
                 return;
         }
-        while (!ahead_.empty())
-            if (!send_first())
-                return;
+        if (!send_all_ahead())
+            return;
         // Drain the decoder: with frame threads and reordering it still holds the last pictures.
         send(nullptr);
         if (receive())
@@ -519,6 +522,15 @@ private:
         else if (may_skip_ && witness)
             unshown_.note(to_tick(packet->pts - start_offset_), packet->pts);
         ahead_.push_back(std::move(packet));
+    }
+
+    // Decodes every packet waiting. False once enough frames exist.
+    bool send_all_ahead()
+    {
+        while (!ahead_.empty())
+            if (!send_first())
+                return false;
+        return true;
     }
 
     // A timestamp the sampler counts from as it stands: present, and far enough from the ends

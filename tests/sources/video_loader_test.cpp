@@ -31,23 +31,31 @@ using testing_support::write_png_clip;
 
 std::filesystem::path video_fixture(const char* name) { return test_data_dir() / "video" / name; }
 
-// colours_25fps.mp4 paints its frame N in red (N mod 5) * 60, green (N / 5) * 25, blue 128.
-// Returns N, or -1 when the pixel is no clean frame colour (a blend, a wrong conversion).
-int source_frame_number(Rgba c)
+// The fixtures paint their frame N in one colour that names it: red (N mod reds) * red_step,
+// green (N / reds) * 25, blue 128.
+struct FrameColours {
+    int reds;
+    int red_step;
+};
+constexpr FrameColours COLOURS_25FPS{5, 60};
+constexpr FrameColours BFRAMES_30FPS{10, 25};
+
+// N, or -1 when the pixel is no clean frame colour (a blend, a wrong conversion).
+int source_frame_number(Rgba c, FrameColours colours = COLOURS_25FPS)
 {
-    const int red_step = static_cast<int>(std::lround(c.r / 60.0));
+    const int red_step = static_cast<int>(std::lround(c.r / double(colours.red_step)));
     const int green_step = static_cast<int>(std::lround(c.g / 25.0));
-    if (std::abs(c.r - red_step * 60) > 8 || std::abs(c.g - green_step * 25) > 8 ||
-        std::abs(c.b - 128) > 8 || red_step > 4)
+    if (std::abs(c.r - red_step * colours.red_step) > 8 || std::abs(c.g - green_step * 25) > 8 ||
+        std::abs(c.b - 128) > 8 || red_step >= colours.reds)
         return -1;
-    return red_step + 5 * green_step;
+    return red_step + colours.reds * green_step;
 }
 
-std::vector<int> source_frame_numbers(const FrameList& frames)
+std::vector<int> source_frame_numbers(const FrameList& frames, FrameColours colours = COLOURS_25FPS)
 {
     std::vector<int> numbers;
     for (const FramePtr& frame : frames)
-        numbers.push_back(source_frame_number(frame->image.pixel(16, 12)));
+        numbers.push_back(source_frame_number(frame->image.pixel(16, 12), colours));
     return numbers;
 }
 
@@ -103,17 +111,9 @@ TEST(DecodeVideo, PicturesNoTickShowsLeaveTheSampledFramesAsTheyAre)
 {
     SKIP_WITHOUT_VIDEO();
     // bframes_30fps.mp4 runs I B B B P... with the middle B of each run a reference and the other
-    // two not; its frame N is red (N mod 10) * 25, green (N / 10) * 25, blue 128. Sampling it
-    // slower than 30 a second leaves most of its unreferenced pictures undecoded, and must give
-    // the pictures `ffmpeg -vf fps=R` gives, some of which are unreferenced ones.
-    const auto number = [](Rgba c) {
-        const int red_step = static_cast<int>(std::lround(c.r / 25.0));
-        const int green_step = static_cast<int>(std::lround(c.g / 25.0));
-        if (std::abs(c.r - red_step * 25) > 6 || std::abs(c.g - green_step * 25) > 6 ||
-            std::abs(c.b - 128) > 6 || red_step > 9)
-            return -1;
-        return red_step + 10 * green_step;
-    };
+    // two not. Sampling it slower than 30 a second leaves most of its unreferenced pictures
+    // undecoded, and must give the pictures `ffmpeg -vf fps=R` gives, some of which are
+    // unreferenced ones.
     std::vector<int> every_third;
     for (int n = 1; n < 90; n += 3)
         every_third.push_back(n);
@@ -127,15 +127,13 @@ TEST(DecodeVideo, PicturesNoTickShowsLeaveTheSampledFramesAsTheyAre)
         SCOPED_TRACE(testing::Message() << rate << " fps");
         FrameList held;
         decode_video(video_fixture("bframes_30fps.mp4"), rate, 100, 500, held);
-        std::vector<int> numbers;
-        for (const FramePtr& frame : held)
-            numbers.push_back(number(frame->image.pixel(16, 12)));
-        EXPECT_EQ(numbers, expected);
+        EXPECT_EQ(source_frame_numbers(held, BFRAMES_30FPS), expected);
         std::vector<int> passed_numbers;
         FrameList passed;
         decode_video_passing(video_fixture("bframes_30fps.mp4"), rate, 100, 500, passed,
                              [&](const SourceFrame&, const Image& picture, int) {
-                                 passed_numbers.push_back(number(picture.pixel(16, 12)));
+                                 passed_numbers.push_back(
+                                     source_frame_number(picture.pixel(16, 12), BFRAMES_30FPS));
                              });
         EXPECT_EQ(passed_numbers, expected);
     }

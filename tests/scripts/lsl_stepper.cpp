@@ -49,6 +49,10 @@ std::vector<std::string> tokens_of(const std::string& text)
     return tokens;
 }
 
+// Binary operators from the loosest binding to the tightest.
+const std::vector<std::vector<std::string>> LEVELS = {
+    {"||"}, {"&&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"+", "-"}, {"*", "/", "%"}};
+
 // One pass over the tokens both reads and, where `active`, carries out: a branch not taken is
 // read with nothing done, so no syntax tree is needed.
 class Stepper {
@@ -199,8 +203,6 @@ private:
 
     long long binary(bool run, int level)
     {
-        static const std::vector<std::vector<std::string>> LEVELS = {
-            {"||"}, {"&&"}, {"==", "!="}, {"<", ">", "<=", ">="}, {"+", "-"}, {"*", "/", "%"}};
         if (level == static_cast<int>(LEVELS.size()))
             return unary(run);
         long long left = binary(run, level + 1);

@@ -212,12 +212,14 @@ TEST(ExportTo, ANameThatIsNotUtf8IsWrittenValidInTheScriptsAndNoted)
     EXPECT_NE(notes.find("\n  w?lk_sl_atlas_"), std::string::npos) << notes;
     EXPECT_TRUE(is_valid_utf8(notes));
     EXPECT_EQ(export_notes({"walk_sl_atlas_1024x1024.png", "walk_basic_loop.lsl"}), "");
-    // Both notices when a name has invalid bytes and characters Second Life changes.
+    // A name with invalid bytes that Second Life also changes is told of once, by the rename.
     const std::string both = export_notes({"w\xE4"
                                            "lk|_sl_atlas_1024x1024.png"});
-    EXPECT_TRUE(both.starts_with("The file name is not valid UTF-8 text.")) << both;
-    EXPECT_NE(both.find("\nSecond Life will rename these textures on upload"), std::string::npos)
+    EXPECT_TRUE(both.starts_with("Second Life will rename these textures on upload")) << both;
+    EXPECT_NE(both.find("\n  w?lk|_sl_atlas_1024x1024 -> w?lk?_sl_atlas_1024x1024\n"),
+              std::string::npos)
         << both;
+    EXPECT_EQ(both.find("as Second Life names them"), std::string::npos) << both;
 }
 
 TEST(ExportTo, RemovesTemporariesThatAKilledExportLeftBehind)

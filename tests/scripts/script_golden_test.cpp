@@ -109,6 +109,35 @@ TEST(ScriptTemplates, WholeTextsMatchTheGoldenFiles)
     }
 }
 
+// A sleeping call while switching atlases leaves the whole atlas on the face, unanimated, for the
+// sleep; some atlases play for less than that.
+TEST(ScriptTemplates, ControllersSwitchAtlasesWithoutSleeping)
+{
+    const char* const sleeping[] = {"llSetTexture(", "llSetLinkTexture(", "llSetPrimitiveParams(",
+                                    "llSetLinkPrimitiveParams(", "llSleep("};
+    for (const Atlases* a : {&WALK, &ESCAPED, &ODD3, &FPS3, &FLOOR2}) {
+        for (Builder b : {Builder::Controller, Builder::ManualUvController}) {
+            SCOPED_TRACE(testing::Message()
+                         << a->names.front() << ", builder " << static_cast<int>(b));
+            const std::string text = build(b, "", *a);
+            for (const char* call : sleeping)
+                EXPECT_EQ(text.find(call), std::string::npos) << call;
+        }
+        // The texture goes on between switching the animation off, which lets an identical grid
+        // start again, and on.
+        const std::string text = build(Builder::Controller, "", *a);
+        const std::size_t off = text.find("llSetTextureAnim(FALSE, FACE,");
+        const std::size_t texture = text.find("PRIM_TEXTURE,\n            FACE,\n            "
+                                              "texture_name,");
+        const std::size_t on = text.find("llSetTextureAnim(ANIM_ON, FACE, columns, rows,");
+        ASSERT_NE(off, std::string::npos);
+        ASSERT_NE(texture, std::string::npos);
+        ASSERT_NE(on, std::string::npos);
+        EXPECT_LT(off, texture);
+        EXPECT_LT(texture, on);
+    }
+}
+
 TEST(ScriptTemplates, FpsTextsBecomeThreeDecimalRates)
 {
     struct Row {

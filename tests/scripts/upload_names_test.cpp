@@ -1,5 +1,7 @@
 #include "scripts/upload_names.h"
 
+#include "scripts/texture_anim_script.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -21,10 +23,14 @@ TEST(UploadedTextureName, FollowsTheUploaderRules)
         {"a|b|c.png", "a?b?c"},
         {"caf\xC3\xA9.png", "caf??"},          // two UTF-8 bytes, two marks
         {"\xE2\x9C\x93 done.png", "??? done"}, // three bytes
-        {"a\tb\nc\001d\177e.png", "abcde"},    // control characters go
+        {"tab\there.png", "tab?here"},
+        // Control bytes are marked, line feeds alone removed, DEL kept.
+        {"a\tb\nc\001d\177e\037f.png", "a?bc?d\177e?f"},
         {"  walk  .png", "walk"},
-        {" \t walk\r\n.png", "walk"}, // spaces left behind by removed controls are trimmed too
-        {a63 + ".png", a63},          // the extension does not count
+        {" \t walk\r\n.png", "? walk?"},
+        {"\n walk \n.png", "walk"}, // spaces left behind by removed line feeds are trimmed too
+        {"mix|\xC3\xA9\xFF.png", "mix????"},
+        {a63 + ".png", a63}, // the extension does not count
         {a63 + "b.png", a63},
         {"\xC3\xA9" + a63 + ".png", "??" + a63.substr(2)}, // the cut counts bytes after marking
         {" " + a63 + ".png", a63},                         // trimmed before the cut
@@ -59,6 +65,10 @@ TEST(UploadRenameNotice, ListsOnlyTheAtlasesThatChange)
          {"walk_sl_atlas_1024x1024_part_01.png", "walk_sl_atlas_1024x1024_part_02.png",
           "walk_basic_loop.lsl", "walk_controller.lsl"},
          {}},
+        {"DEL is kept", {"del\177_sl_atlas_512x512.png"}, {}},
+        {"a tab is marked, not dropped",
+         {"tab\there_sl_atlas_512x512.png"},
+         {"  tab\there_sl_atlas_512x512 -> tab?here_sl_atlas_512x512"}},
         {"scripts are not uploaded as textures",
          {"walk_sl_atlas_1024x1024.png", "w\xC3\xA4lk|_basic_loop.lsl"},
          {}},
@@ -112,6 +122,56 @@ TEST(InvalidNameNotice, ListsTheAtlasNamesAsTheScriptsWriteThem)
                   "  w?lk_sl_atlas_512x512_part_01", "  w?lk??_sl_atlas_512x512_part_03"}));
     // The uploader gives these textures the names the scripts use: nothing to rename.
     EXPECT_EQ(upload_rename_notice(written), "");
+}
+
+// Each atlas is told of at most once, and the notice names what the scripts really hold and what
+// the uploader makes of it.
+TEST(UploadNotices, NameWhatTheScriptsHoldAndWhatTheUploadIsCalled)
+{
+    enum class Notice { None, Invalid, Rename };
+    struct Row {
+        std::string file, in_script, uploaded;
+        Notice notice;
+    };
+    const Row table[] = {
+        {"walk_sl_atlas_512x512.png", "walk_sl_atlas_512x512", "walk_sl_atlas_512x512",
+         Notice::None},
+        {"del\177_sl_atlas_512x512.png", "del\177_sl_atlas_512x512", "del\177_sl_atlas_512x512",
+         Notice::None},
+        {"tab\there_sl_atlas_512x512.png", "tab\there_sl_atlas_512x512",
+         "tab?here_sl_atlas_512x512", Notice::Rename},
+        {"w\xE4"
+         "lk_sl_atlas_512x512.png",
+         "w?lk_sl_atlas_512x512", "w?lk_sl_atlas_512x512", Notice::Invalid},
+        {"mix|\xC3\xA9\xFF_sl_atlas_512x512.png", "mix|\xC3\xA9?_sl_atlas_512x512",
+         "mix????_sl_atlas_512x512", Notice::Rename},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.file);
+        const std::string script = make_script("basic", {r.file}, {{1, 1, 1}}, ExportSettings{});
+        EXPECT_NE(script.find("string TEXTURE_NAME = \"" + r.in_script + "\";"), std::string::npos)
+            << script;
+        EXPECT_EQ(uploaded_texture_name(r.file), r.uploaded);
+
+        const std::vector<std::string> written = {r.file, "walk_basic_loop.lsl"};
+        const std::string invalid = invalid_name_notice(written);
+        const std::string rename = upload_rename_notice(written);
+        EXPECT_EQ(invalid.empty(), r.notice != Notice::Invalid) << invalid;
+        EXPECT_EQ(rename.empty(), r.notice != Notice::Rename) << rename;
+        if (r.notice == Notice::Invalid)
+            EXPECT_EQ(lines_of(invalid).back(), "  " + r.in_script);
+        if (r.notice == Notice::Rename) {
+            const std::vector<std::string> lines = lines_of(rename);
+            ASSERT_GE(lines.size(), 3u) << rename;
+            EXPECT_EQ(lines[1], "  " + r.in_script + " -> " + r.uploaded);
+            // The '?' the scripts write for an invalid byte is explained, and only then.
+            EXPECT_EQ(lines[2] ==
+                          "The file name is not valid UTF-8 text: on the left are the names the "
+                          "scripts use, with each invalid byte written as ?.",
+                      r.in_script != r.file.substr(0, r.file.size() - 4))
+                << rename;
+        }
+    }
 }
 
 } // namespace

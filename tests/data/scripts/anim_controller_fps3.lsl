@@ -18,8 +18,21 @@ play_atlas(integer i)
     integer rows = llList2Integer(ROWS, i);
     integer count = llList2Integer(COUNTS, i);
     float duration = llList2Float(DURATIONS, i);
+    // Off first, so that an atlas with the same grid as the last one starts again. Nothing here
+    // sleeps (llSetTexture would, for 0.2 s), so the viewer gets the new texture and its
+    // animation in one update and never shows the whole atlas unanimated.
     llSetTextureAnim(FALSE, FACE, 0, 0, 0.0, 0.0, 1.0);
-    llSetTexture(texture_name, FACE);
+    llSetLinkPrimitiveParamsFast(
+        LINK_THIS,
+        [
+            PRIM_TEXTURE,
+            FACE,
+            texture_name,
+            <1.0, 1.0, 0.0>,
+            ZERO_VECTOR,
+            0.0
+        ]
+    );
     llSetTextureAnim(ANIM_ON, FACE, columns, rows, 0, count, FPS);
     llSetTimerEvent(duration);
 }

@@ -47,7 +47,7 @@ advance_frame()
 
     show_frame(current_frame);
 
-    if (MODE == 1)
+    if (MODE == 1 && FRAME_COUNT > 1)
     {
         current_frame = current_frame + direction;
         if (current_frame >= FRAME_COUNT)

@@ -1034,5 +1034,22 @@ TEST(MainWindow, BatchKeepsTheWindowAliveWithItsCommandsLockedAndStopsWhenClosed
     EXPECT_TRUE(window.messages.empty()); // no summary for a batch the user ended
 }
 
+TEST(MainWindow, TheEstimateWarnsOfAnFpsThatTheExportRefuses)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    window.set_setting(&ExportSettings::fps_var, "inf");
+    settle(window);
+    EXPECT_EQ(window.warning_label->text(), "FPS must be a finite number.");
+    EXPECT_EQ(named_style(window.warning_label), "Warning.TLabel");
+
+    TempFolder folder;
+    window.folder_answer = QString::fromStdString((folder.path() / "out").string());
+    window.export_assets();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].second, "Export failed:\nFPS must be a finite number.");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out"));
+}
+
 } // namespace
 } // namespace vantelle

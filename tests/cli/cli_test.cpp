@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -206,6 +207,28 @@ TEST(CliExtract, WritesEveryFrameAndPrintsDurations)
         expected += "70\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(read_png(temp.path() / "f" / "frame_0011.png").size(), (Size{96, 96}));
+}
+
+TEST(CliEstimate, ShowsTheFpsRefusalThatConvertGives)
+{
+    TempFolder temp;
+    const std::string folder = (temp.path() / "new" / "out").string();
+    for (const char* fps : {"inf", "1e39"}) {
+        SCOPED_TRACE(fps);
+        const std::string flags = std::string(" --fps ") + fps;
+        const CliRun estimate = run_cli(temp, "estimate " + SAMPLE + " --json" + flags);
+        ASSERT_EQ(estimate.exit_code, 0) << estimate.err;
+        const CliRun convert =
+            run_cli(temp, "convert " + SAMPLE + " -o \"" + folder + "\"" + flags);
+        EXPECT_EQ(convert.exit_code, 1);
+        const std::string refusal = convert.err.substr(convert.err.find('\n') + 1);
+        ASSERT_FALSE(refusal.empty()) << convert.err;
+        EXPECT_NE(estimate.out.find("\"warning\": \"" + refusal.substr(0, refusal.size() - 1) +
+                                    "\", \"warning_style\": \"warning\""),
+                  std::string::npos)
+            << estimate.out << convert.err;
+        EXPECT_FALSE(std::filesystem::exists(temp.path() / "new")) << "refused before the folder";
+    }
 }
 
 } // namespace

@@ -239,6 +239,18 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     EXPECT_EQ(studio.settings.fps_var, "14.286");
 }
 
+TEST(BatchProcess, ARefusedExportMakesNoFolder)
+{
+    const auto sample =
+        testing_support::test_data_dir().parent_path().parent_path() / "samples" / "orbit.gif";
+    TempFolder temp;
+    Studio studio;
+    studio.settings.size_var = "big"; // kept by every load, refused by every export
+    const auto failures = batch_process(studio, {sample}, temp.path() / "out");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "out")) << failures[0];
+}
+
 TEST(ExportTo, ANameThatIsNotUtf8IsWrittenValidInTheScriptsAndNoted)
 {
     TempFolder temp;

@@ -181,13 +181,12 @@ std::optional<int> export_and_report(const Studio& studio, const std::filesystem
                                      const std::filesystem::path& folder, bool quiet, bool clean,
                                      const MadeAhead* made_ahead)
 {
-    const std::string stem = export_stem(input);
     std::vector<std::string> written;
     try {
         ProgressBar bar(!quiet);
         written = export_to(
-            studio, folder, stem, [&](int done, int total) { bar.show("Atlases", done, total); },
-            made_ahead);
+            studio, folder, export_stem(input),
+            [&](int done, int total) { bar.show("Atlases", done, total); }, made_ahead);
     } catch (const PictureNotHeld&) {
         return std::nullopt;
     } catch (const std::exception& e) {
@@ -201,7 +200,7 @@ std::optional<int> export_and_report(const Studio& studio, const std::filesystem
     // A warning, not a failure: every file is written. --quiet silences only the list.
     if (const std::string notes = export_notes(written); !notes.empty())
         std::cerr << notes << "\n";
-    return report_leftovers(folder, stem, written, quiet, clean);
+    return report_leftovers(folder, export_stem(input), written, quiet, clean);
 }
 
 // A source converted without holding its pictures: each cell is made as its frame is decoded.

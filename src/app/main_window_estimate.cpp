@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
 #include "app/theme.h"
+#include "scripts/script_writer.h"
 #include "studio/studio_operations.h"
 
 #include <QLabel>
@@ -20,7 +21,8 @@ void Vantelle::update_estimate()
                           remembered = studio_.frame_results] {
         if (latest->load() != request)
             return;
-        const EstimateTexts texts = compute_estimate(frames, settings, crop_box, remembered.get());
+        const EstimateTexts texts =
+            compute_estimate(frames, settings, crop_box, remembered.get(), check_playback_rate);
         QMetaObject::invokeMethod(
             this, [this, request, texts] { _show_estimate(request, texts); }, Qt::QueuedConnection);
     });

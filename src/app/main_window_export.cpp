@@ -2,12 +2,20 @@
 #include "app/qt_helpers.h"
 #include "base/failure_text.h"
 #include "export/export.h"
+#include "export/leftovers.h"
 
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QScrollArea>
 
 namespace vantelle {
+namespace {
+
+constexpr const char* LEFTOVERS_HOW_TO_CLEAN =
+    "Delete them if the scripts no longer need them, or export with vantelle-cli convert "
+    "--clean, which removes them.";
+
+} // namespace
 
 QString Vantelle::choose_export_folder()
 {
@@ -23,9 +31,11 @@ void Vantelle::export_assets()
     const QString folder = choose_export_folder();
     if (folder.isEmpty())
         return;
+    const std::filesystem::path target = path_from_qt(folder);
+    const std::string stem = export_stem(*studio_.source_path);
     std::vector<std::string> written;
     try {
-        written = export_to(studio_, path_from_qt(folder), export_stem(*studio_.source_path),
+        written = export_to(studio_, target, stem,
                             [this](int done, int total) { show_progress(done, total); });
     } catch (const std::exception& e) {
         show_message(MessageKind::Critical,
@@ -36,6 +46,11 @@ void Vantelle::export_assets()
     QString text = "Export complete.";
     if (const std::string notes = export_notes(written); !notes.empty())
         text += "\n" + qt_text(notes);
+    // The window removes nothing it did not write; the user decides about these.
+    if (const std::string leftovers =
+            leftovers_notice(stem, leftover_atlases(target, stem, written));
+        !leftovers.empty())
+        text += "\n" + qt_text(leftovers) + "\n" + qt_text(LEFTOVERS_HOW_TO_CLEAN);
     show_message(MessageKind::Information, text);
 }
 

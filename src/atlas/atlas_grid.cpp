@@ -28,8 +28,7 @@ AtlasGrid atlas_grid(int count, Size trimmed, const LayoutSettings& settings)
     AtlasGrid grid;
     grid.layout = calculate_layout(count, trimmed, settings);
     grid.size = calculate_atlas_dimensions(grid.layout.cols, grid.layout.rows, trimmed, settings);
-    if (const std::optional<std::string> problem =
-            grid_problem(count, grid.layout, grid.size.height, settings))
+    if (const std::optional<std::string> problem = grid_problem(count, trimmed, settings))
         throw Error(*problem);
     return grid;
 }

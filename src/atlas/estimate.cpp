@@ -3,6 +3,7 @@
 #include "atlas/atlas_builder.h"
 #include "atlas/grid_check.h"
 #include "atlas/layout_solver.h"
+#include "base/error.h"
 #include "selection/frame_selection.h"
 
 #include <exception>
@@ -35,10 +36,30 @@ std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& lay
            to_string(crop.bottom);
 }
 
+// The refusal an export of these chunks would end with, checked in the export's order.
+std::optional<std::string> export_refusal(const std::vector<FrameList>& chunks, Size trimmed,
+                                          const ExportSettings& settings,
+                                          const LayoutSettings& read,
+                                          const PlaybackCheck& playback_check)
+{
+    if (playback_check) {
+        std::vector<int> counts;
+        for (const FrameList& chunk : chunks)
+            counts.push_back(static_cast<int>(chunk.size()));
+        try {
+            playback_check(settings, counts);
+        } catch (const Error& e) {
+            return e.what();
+        }
+    }
+    return chunks_grid_problem(chunks, trimmed, read);
+}
+
 } // namespace
 
 EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& settings,
-                               const std::optional<CropBox>& crop_box, FrameResults* remembered)
+                               const std::optional<CropBox>& crop_box, FrameResults* remembered,
+                               const PlaybackCheck& playback_check)
 {
     if (frames.empty())
         return {true, ESTIMATE_PLACEHOLDER, "", WarningStyle::Muted};
@@ -62,8 +83,9 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
 
         EstimateTexts texts;
         texts.estimate = estimate_lines(count, chunks.size(), layout, atlas.height, unused, crop);
-        // The export refuses such grids; saying why now spares the user the attempt.
-        if (std::optional<std::string> problem = chunks_grid_problem(chunks, trimmed, read)) {
+        // The export refuses these; saying why now spares the user the attempt.
+        if (std::optional<std::string> problem =
+                export_refusal(chunks, trimmed, settings, read, playback_check)) {
             texts.warning = std::move(*problem);
             texts.warning_style = WarningStyle::Warning;
         } else if (read.script_type == ScriptType::ManualUv) {

@@ -5,9 +5,10 @@
 #include "selection/frame_results.h"
 #include "sources/source_frame.h"
 
+#include <functional>
 #include <optional>
-
 #include <string>
+#include <vector>
 
 namespace vantelle {
 
@@ -25,11 +26,20 @@ inline constexpr const char* ESTIMATE_PLACEHOLDER = "Open a GIF or video to calc
 inline constexpr const char* INVALID_SETTINGS_TEXT = "Choose valid settings.";
 inline constexpr const char* EMPTY_INFO_TEXT = "Frames: 0   Current frame: -   Size: -";
 
+// Throws Error, in the words an export refuses with, when the scripts of atlases holding these
+// frame counts could not play at the settings' FPS. The scripts own that rule, above this layer;
+// callers pass theirs (check_playback_rate).
+using PlaybackCheck =
+    std::function<void(const ExportSettings& settings, const std::vector<int>& atlas_frame_counts)>;
+
 // The estimate and warning for the loaded `frames` under the settings and crop box; the
-// placeholder without frames. Never throws (a failure gives valid = false with an empty warning).
+// placeholder without frames. What an export would refuse (the playback check's refusal first,
+// then a grid that cannot play) is the warning. Without `playback_check` the FPS goes unchecked.
+// Never throws (a failure gives valid = false with an empty warning).
 EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& settings,
                                const std::optional<CropBox>& crop_box,
-                               FrameResults* remembered = nullptr);
+                               FrameResults* remembered = nullptr,
+                               const PlaybackCheck& playback_check = {});
 
 // The frame info line: loaded frame count, preview position, first frame size.
 std::string info_label_text(const FrameList& frames, int preview_index);

@@ -11,12 +11,12 @@ namespace vantelle {
 // llSetTextureAnim takes at most this many columns and, separately, rows.
 inline constexpr int MAX_TEXTURE_ANIM_GRID_SIDE = 255;
 
-// Why the grid of `count` frames cannot show every frame in Second Life, as a message that says
-// what to change, or no value when it can. A grid with more columns than the atlas has pixels
-// across, or more rows than it has pixels down, loses frames whatever the script; the
-// texture-animation scripts cannot play more than 255 columns or rows.
-std::optional<std::string> grid_problem(int count, const AtlasLayout& layout, int atlas_height,
-                                        const LayoutSettings& settings);
+// Why the grid of `count` frames with cells shaped like `trimmed` cannot show every frame in
+// Second Life, as a message that says what to change, or no value when it can. A grid with more
+// columns than the atlas has pixels across, or more rows than it has pixels down, loses frames
+// whatever the script; the texture-animation scripts cannot play more than 255 columns or rows.
+// The message offers only changes that would make the grid playable on their own.
+std::optional<std::string> grid_problem(int count, Size trimmed, const LayoutSettings& settings);
 
 // The first grid_problem among the chunks' own layouts, laid out as the export lays them out.
 // Throws as calculate_layout does.

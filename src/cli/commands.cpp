@@ -5,6 +5,7 @@
 #include "export/batch.h"
 #include "export/cells_ahead.h"
 #include "export/export.h"
+#include "export/leftovers.h"
 #include "imaging/png_io.h"
 #include "platform/terminal.h"
 #include "sources/passed_picture.h"
@@ -151,10 +152,33 @@ int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, 
 
 namespace {
 
+// Tells of, or with `clean` removes, the atlases of an earlier export of `stem` that this finished
+// export did not replace. Returns the exit code.
+int report_leftovers(const std::filesystem::path& folder, const std::string& stem,
+                     const std::vector<std::string>& written, bool quiet, bool clean)
+{
+    if (!clean) {
+        if (const std::string notice =
+                leftovers_notice(stem, leftover_atlases(folder, stem, written));
+            !notice.empty())
+            std::cerr << notice << "\nRun convert with --clean to remove them.\n";
+        return 0;
+    }
+    try {
+        const std::vector<std::string> removed = remove_leftover_atlases(folder, stem, written);
+        if (!quiet && !removed.empty())
+            std::cerr << removed_leftovers_notice(stem, removed) << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << failure_text(e, "remove the earlier atlases") << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 // Exports the loaded studio and reports as convert does, or gives no value when a cell it needs
 // was not made ahead and its frame kept no picture.
 std::optional<int> export_and_report(const Studio& studio, const std::filesystem::path& input,
-                                     const std::filesystem::path& folder, bool quiet,
+                                     const std::filesystem::path& folder, bool quiet, bool clean,
                                      const MadeAhead* made_ahead)
 {
     std::vector<std::string> written;
@@ -176,7 +200,7 @@ std::optional<int> export_and_report(const Studio& studio, const std::filesystem
     // A warning, not a failure: every file is written. --quiet silences only the list.
     if (const std::string notes = export_notes(written); !notes.empty())
         std::cerr << notes << "\n";
-    return 0;
+    return report_leftovers(folder, export_stem(input), written, quiet, clean);
 }
 
 // A source converted without holding its pictures: each cell is made as its frame is decoded.
@@ -184,7 +208,7 @@ std::optional<int> export_and_report(const Studio& studio, const std::filesystem
 // loaded whole.
 std::optional<int> convert_passing(const std::filesystem::path& input,
                                    const std::filesystem::path& folder, const SettingFlags& flags,
-                                   bool quiet)
+                                   bool quiet, bool clean)
 {
     Studio studio;
     MadeAhead made;
@@ -199,21 +223,21 @@ std::optional<int> convert_passing(const std::filesystem::path& input,
     }
     if (const int failure = apply_flags_or_report(flags, studio))
         return failure;
-    return export_and_report(studio, input, folder, quiet, &made);
+    return export_and_report(studio, input, folder, quiet, clean, &made);
 }
 
 } // namespace
 
 int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
-                const SettingFlags& flags, bool quiet)
+                const SettingFlags& flags, bool quiet, bool clean)
 {
     // A long source held whole takes memory and time; only its cells are needed here.
-    if (const std::optional<int> code = convert_passing(input, folder, flags, quiet))
+    if (const std::optional<int> code = convert_passing(input, folder, flags, quiet, clean))
         return *code;
     Studio studio;
     if (const int failure = load_with_flags(input, flags, studio))
         return failure;
-    return export_and_report(studio, input, folder, quiet, nullptr).value();
+    return export_and_report(studio, input, folder, quiet, clean, nullptr).value();
 }
 
 int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesystem::path& folder,

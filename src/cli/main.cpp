@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     std::string input, output;
     std::vector<std::string> batch_inputs;
     SettingFlags estimate_flags, convert_flags, batch_flags;
-    bool json = false, quiet = false;
+    bool json = false, quiet = false, clean = false;
 
     CLI::App* estimate = app.add_subcommand("estimate", "Print the layout estimate of a source");
     estimate->add_option("INPUT", input, "GIF or video file")->required();
@@ -34,6 +34,9 @@ int main(int argc, char** argv)
     convert->add_option("-o,--output", output, "Export folder")->required();
     add_setting_flags(*convert, convert_flags, true);
     convert->add_flag("--quiet", quiet, "Print nothing on success");
+    convert->add_flag("--clean", clean,
+                      "Remove the atlases of the same name that an earlier export left and this "
+                      "one did not replace");
 
     CLI::App* batch = app.add_subcommand("batch", "Convert many GIFs into one folder");
     batch->add_option("GIF", batch_inputs, "GIF files")->required();
@@ -60,7 +63,7 @@ int main(int argc, char** argv)
     if (*estimate)
         return run_estimate(path(input), estimate_flags, json);
     if (*convert)
-        return run_convert(path(input), path(output), convert_flags, quiet);
+        return run_convert(path(input), path(output), convert_flags, quiet, clean);
     if (*batch) {
         std::vector<std::filesystem::path> gifs;
         for (const std::string& gif : batch_inputs)

@@ -102,8 +102,9 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
                                    const std::function<void(int done, int total)>& on_progress,
                                    const MadeAhead* made_ahead)
 {
-    create_output_folder(folder);
+    // Every refusal comes before the folder is made, so a refused export leaves no trace.
     const ExportPlan plan = plan_export(studio);
+    create_output_folder(folder);
     const std::vector<FrameList>& chunks = plan.chunks;
     const int total = static_cast<int>(chunks.size());
 

@@ -28,12 +28,13 @@ struct ExportPlan {
 // grids. Throws Error naming the first problem.
 ExportPlan plan_export(const Studio& studio);
 
-// Writes one PNG atlas per chunk of the selected frames into `folder` (created with its parents),
-// then the scripts. Calls on_progress(0, total), then on_progress(i + 1, total) after each saved
-// atlas. Returns the names of the written files in order. Each file replaces its old version
-// whole or not at all (see write_file_atomically), and temporary files of these names left by an
-// export that was killed are removed. Atlases and cells found in `made_ahead` for the same frames
-// and grid are used as they are. Throws Error on any failure; files written before it stay.
+// Writes one PNG atlas per chunk of the selected frames into `folder` (created with its parents
+// once plan_export has accepted the settings), then the scripts. Calls on_progress(0, total), then
+// on_progress(i + 1, total) after each saved atlas. Returns the names of the written files in
+// order. Each file replaces its old version whole or not at all (see write_file_atomically), and
+// temporary files of these names left by an export that was killed are removed. Atlases and cells
+// found in `made_ahead` for the same frames and grid are used as they are. Throws Error on any
+// failure; files written before it stay.
 std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
                                    const std::string& stem,
                                    const std::function<void(int done, int total)>& on_progress = {},

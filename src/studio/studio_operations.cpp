@@ -1,5 +1,6 @@
 #include "studio/studio_operations.h"
 
+#include "scripts/script_writer.h"
 #include "selection/frame_selection.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ AtlasLayout calculate_layout(const Studio& studio, int count)
 EstimateTexts compute_estimate(const Studio& studio)
 {
     return compute_estimate(studio.frames, studio.settings, studio.crop_box,
-                            studio.frame_results.get());
+                            studio.frame_results.get(), check_playback_rate);
 }
 
 std::string info_label_text(const Studio& studio)

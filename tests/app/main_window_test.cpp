@@ -1034,5 +1034,43 @@ TEST(MainWindow, BatchKeepsTheWindowAliveWithItsCommandsLockedAndStopsWhenClosed
     EXPECT_TRUE(window.messages.empty()); // no summary for a batch the user ended
 }
 
+TEST(MainWindow, TheEstimateWarnsOfAnFpsThatTheExportRefuses)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    window.set_setting(&ExportSettings::fps_var, "inf");
+    settle(window);
+    EXPECT_EQ(window.warning_label->text(), "FPS must be a finite number.");
+    EXPECT_EQ(named_style(window.warning_label), "Warning.TLabel");
+
+    TempFolder folder;
+    window.folder_answer = QString::fromStdString((folder.path() / "out").string());
+    window.export_assets();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].second, "Export failed:\nFPS must be a finite number.");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out"));
+}
+
+TEST(MainWindow, ExportCompleteTellsOfAtlasesAnEarlierExportLeft)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle(window);
+    TempFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    std::filesystem::create_directory(out);
+    std::ofstream(out / "orbit_sl_atlas_1024x512_part_04.png") << "from an earlier export";
+    std::ofstream(out / "orbit2_sl_atlas_1024x512.png") << "another source's";
+    window.folder_answer = QString::fromStdString(out.string());
+    window.export_assets();
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].second,
+              "Export complete.\nThe folder also holds atlases of orbit that this export did not "
+              "write, left by an earlier export:\n  orbit_sl_atlas_1024x512_part_04.png\nDelete "
+              "them if the scripts no longer need them, or export with vantelle-cli convert "
+              "--clean, which removes them.");
+    EXPECT_TRUE(std::filesystem::exists(out / "orbit_sl_atlas_1024x512_part_04.png"));
+}
+
 } // namespace
 } // namespace vantelle

@@ -53,17 +53,78 @@ TEST(GridProblem, RefusesGridsThatLoseFramesOrThatTextureAnimationCannotPlay)
         s.size_var = r.size;
         s.columns_var = r.columns;
         s.script_type_var = r.type;
-        const LayoutSettings read = read_layout_settings(s);
-        const AtlasLayout layout = calculate_layout(r.frames, r.trimmed, read);
-        const Size atlas = calculate_atlas_dimensions(layout.cols, layout.rows, r.trimmed, read);
         const std::optional<std::string> problem =
-            grid_problem(r.frames, layout, atlas.height, read);
+            grid_problem(r.frames, r.trimmed, read_layout_settings(s));
         if (!r.says) {
             EXPECT_EQ(problem, std::nullopt);
             continue;
         }
         ASSERT_TRUE(problem.has_value());
         EXPECT_NE(problem->find(r.says), std::string::npos) << *problem;
+    }
+}
+
+TEST(GridProblem, OffersOnlyChangesThatWouldLetEveryFramePlay)
+{
+    struct Row {
+        int frames;
+        const char* size;
+        const char* columns;
+        const char* type;
+        Size trimmed;
+        const char* advice; // the message's last sentence
+    };
+    const Row table[] = {
+        // Prime counts keep one row of every frame on any atlas size.
+        {257,
+         "1024",
+         "Auto",
+         "llSetTextureAnim",
+         {64, 64},
+         "Use fewer frames or split into multiple atlases, choose a number of columns, or choose "
+         "the script type Manual UV."},
+        {523,
+         "512",
+         "Auto",
+         "llSetTextureAnim",
+         {64, 64},
+         "Use fewer frames or split into multiple atlases, choose a number of columns, or choose "
+         "the script type Manual UV."},
+        // The grid does not depend on the atlas size, so only the grid can change.
+        {300,
+         "1024",
+         "1",
+         "llSetTextureAnim",
+         {100, 3},
+         "Use fewer frames or split into multiple atlases, choose more columns, set the columns to "
+         "Auto, or choose the script type Manual UV."},
+        // A taller atlas does hold 2000 one-pixel rows.
+        {2000,
+         "1024",
+         "1",
+         "Manual UV",
+         {64, 64},
+         "Use fewer frames or split into multiple atlases, choose a larger atlas size, choose "
+         "more columns, or set the columns to Auto."},
+        // A prime beyond 32 x 2048: no column count, size or script type alone can hold it.
+        {65537,
+         "2048",
+         "32",
+         "llSetTextureAnim",
+         {64, 64},
+         "Use fewer frames or split into multiple atlases."},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message()
+                     << r.frames << " frames, " << r.columns << ", " << r.type << " on " << r.size);
+        ExportSettings s;
+        s.size_var = r.size;
+        s.columns_var = r.columns;
+        s.script_type_var = r.type;
+        const std::optional<std::string> problem =
+            grid_problem(r.frames, r.trimmed, read_layout_settings(s));
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_TRUE(problem->ends_with(std::string(". ") + r.advice)) << *problem;
     }
 }
 

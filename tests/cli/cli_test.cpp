@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -206,6 +207,69 @@ TEST(CliExtract, WritesEveryFrameAndPrintsDurations)
         expected += "70\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(read_png(temp.path() / "f" / "frame_0011.png").size(), (Size{96, 96}));
+}
+
+TEST(CliEstimate, ShowsTheFpsRefusalThatConvertGives)
+{
+    TempFolder temp;
+    const std::string folder = (temp.path() / "new" / "out").string();
+    for (const char* fps : {"inf", "1e39"}) {
+        SCOPED_TRACE(fps);
+        const std::string flags = std::string(" --fps ") + fps;
+        const CliRun estimate = run_cli(temp, "estimate " + SAMPLE + " --json" + flags);
+        ASSERT_EQ(estimate.exit_code, 0) << estimate.err;
+        const CliRun convert =
+            run_cli(temp, "convert " + SAMPLE + " -o \"" + folder + "\"" + flags);
+        EXPECT_EQ(convert.exit_code, 1);
+        const std::string refusal = convert.err.substr(convert.err.find('\n') + 1);
+        ASSERT_FALSE(refusal.empty()) << convert.err;
+        EXPECT_NE(estimate.out.find("\"warning\": \"" + refusal.substr(0, refusal.size() - 1) +
+                                    "\", \"warning_style\": \"warning\""),
+                  std::string::npos)
+            << estimate.out << convert.err;
+        EXPECT_FALSE(std::filesystem::exists(temp.path() / "new")) << "refused before the folder";
+    }
+}
+
+TEST(CliConvert, TellsOfAtlasesAnEarlierExportLeftAndCleanRemovesThem)
+{
+    TempFolder temp;
+    const std::filesystem::path out = temp.path() / "out";
+    const std::string convert = "convert " + SAMPLE + " -o \"" + out.string() + "\" --split ";
+    // Six atlases of two frames, then three of four.
+    ASSERT_EQ(run_cli(temp, convert + "--max-frames 2").exit_code, 0);
+    std::ofstream(out / "orbit2_sl_atlas_1024x512.png") << "another source's atlas";
+    const CliRun told = run_cli(temp, convert + "--max-frames 4 --quiet");
+    ASSERT_EQ(told.exit_code, 0) << told.err;
+    EXPECT_EQ(
+        told.err.rfind("The folder also holds atlases of orbit that this export did not "
+                       "write, left by an earlier export:\n  orbit_sl_atlas_1024x512_part_01.png\n",
+                       0),
+        0u)
+        << told.err;
+    EXPECT_NE(told.err.find("  orbit_sl_atlas_1024x512_part_06.png\nRun convert with --clean to "
+                            "remove them.\n"),
+              std::string::npos)
+        << told.err;
+    EXPECT_TRUE(std::filesystem::exists(out / "orbit_sl_atlas_1024x512_part_06.png"));
+
+    // A refused export removes nothing.
+    EXPECT_EQ(run_cli(temp, convert + "--max-frames 4 --clean --fps inf").exit_code, 1);
+    EXPECT_TRUE(std::filesystem::exists(out / "orbit_sl_atlas_1024x512_part_06.png"));
+
+    const CliRun cleaned = run_cli(temp, convert + "--max-frames 4 --clean");
+    ASSERT_EQ(cleaned.exit_code, 0) << cleaned.err;
+    EXPECT_EQ(cleaned.err.rfind("Removed atlases of orbit left by an earlier export:\n", 0), 0u)
+        << cleaned.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{
+                  "orbit2_sl_atlas_1024x512.png", "orbit_basic_loop.lsl",
+                  "orbit_multi_atlas_controller.lsl", "orbit_sl_atlas_1024x1024_part_01.png",
+                  "orbit_sl_atlas_1024x1024_part_02.png", "orbit_sl_atlas_1024x1024_part_03.png"}));
 }
 
 } // namespace

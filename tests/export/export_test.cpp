@@ -5,6 +5,7 @@
 #include "base/utf8_text.h"
 #include "export/batch.h"
 #include "imaging/png_io.h"
+#include "studio/studio_operations.h"
 #include "support/image_art.h"
 #include "support/studio_fixtures.h"
 #include "support/test_paths.h"
@@ -135,8 +136,8 @@ TEST(ExportTo, FailsClearlyAndKeepsWhatWasWritten)
     Studio infinite = walk_studio(3);
     infinite.settings.fps_var = "inf";
     EXPECT_THROW(export_to(infinite, temp.path() / "inf", "walk"), Error);
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path() / "inf"))
-        << "a bad FPS text is refused before any file is written";
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "inf"))
+        << "a bad FPS text is refused before anything is made";
 
     // Grids and rates that could not play what was drawn are refused before any file, too.
     Studio too_wide = walk_studio(523);
@@ -149,7 +150,50 @@ TEST(ExportTo, FailsClearlyAndKeepsWhatWasWritten)
     for (const Studio* refused : {&too_wide, &too_fast}) {
         const std::filesystem::path target = temp.path() / (refused == &too_wide ? "w" : "f");
         EXPECT_THROW(export_to(*refused, target, "walk"), Error);
-        EXPECT_TRUE(std::filesystem::is_empty(target));
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+TEST(ExportTo, RefusesBeforeMakingTheFolder)
+{
+    struct Row {
+        const char* what;
+        const char* fps;
+        bool past_the_end; // a range after the last frame
+        int frames;
+        bool split;
+        const char* says;
+        bool estimated; // the estimate's warning gives the same words
+    };
+    const Row table[] = {
+        {"no frame in the range", "10", true, 3, false, "No frames selected after culling.", false},
+        {"infinite FPS", "inf", false, 3, false, "FPS must be a finite number.", true},
+        {"FPS beyond a float", "1e39", false, 3, false, "FPS must be at most 3.4e38", true},
+        {"FPS just beyond a float", "3.5e38", false, 3, false, "FPS must be at most 3.4e38", true},
+        {"a last atlas of no duration", "1e6", false, 65, true, "an atlas of 1 frames", true},
+        {"a row wider than the atlas", "10", false, 523, false, "523 x 1 cells", true},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.what);
+        TempFolder temp;
+        Studio studio = walk_studio(r.frames);
+        studio.settings.fps_var = r.fps;
+        if (r.past_the_end)
+            studio.settings.start_var = studio.settings.end_var = "10";
+        studio.settings.split_var = r.split;
+        const std::filesystem::path target = temp.path() / "new" / "out";
+        try {
+            export_to(studio, target, "walk");
+            ADD_FAILURE() << "the export must be refused";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(r.says), std::string::npos) << e.what();
+            if (r.estimated) {
+                const EstimateTexts estimate = compute_estimate(studio);
+                EXPECT_EQ(estimate.warning, e.what());
+                EXPECT_EQ(estimate.warning_style, WarningStyle::Warning);
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists(temp.path() / "new"));
     }
 }
 
@@ -193,6 +237,18 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     // The last GIF stays loaded, with its own range and FPS.
     EXPECT_EQ(studio.settings.end_var, "11");
     EXPECT_EQ(studio.settings.fps_var, "14.286");
+}
+
+TEST(BatchProcess, ARefusedExportMakesNoFolder)
+{
+    const auto sample =
+        testing_support::test_data_dir().parent_path().parent_path() / "samples" / "orbit.gif";
+    TempFolder temp;
+    Studio studio;
+    studio.settings.size_var = "big"; // kept by every load, refused by every export
+    const auto failures = batch_process(studio, {sample}, temp.path() / "out");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "out")) << failures[0];
 }
 
 TEST(ExportTo, ANameThatIsNotUtf8IsWrittenValidInTheScriptsAndNoted)

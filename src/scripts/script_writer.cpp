@@ -41,8 +41,8 @@ void check_playback_rate(const ExportSettings& settings, const std::vector<int>&
             throw Error("FPS " + settings.fps_var +
                         " is too high for the multi-atlas "
                         "controller: an atlas of " +
-                        std::to_string(count) +
-                        " frames would last less than 0.0001 seconds, which stops its timer. "
+                        std::to_string(count) + (count == 1 ? " frame" : " frames") +
+                        " would last less than 0.0001 seconds, which stops its timer. "
                         "Choose a lower FPS.");
     }
 }

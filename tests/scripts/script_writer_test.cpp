@@ -319,6 +319,16 @@ TEST(CheckPlaybackRate, RefusesRatesThatWouldStopTheControllersTimer)
         else
             EXPECT_NO_THROW(check_playback_rate(s, r.counts));
     }
+    // The refusal names the atlas that would be too short, in words a user reads.
+    ExportSettings one_frame;
+    one_frame.fps_var = "1e6";
+    try {
+        check_playback_rate(one_frame, {64, 1});
+        ADD_FAILURE() << "not refused";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("an atlas of 1 frame would last"), std::string::npos)
+            << e.what();
+    }
     // The writer refuses before it writes anything.
     TempFolder folder;
     ExportSettings s;

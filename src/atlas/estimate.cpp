@@ -5,6 +5,7 @@
 #include "atlas/layout_solver.h"
 #include "selection/frame_selection.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -16,10 +17,14 @@ constexpr const char* MANUAL_UV_NOTE =
     "This export will use llSetLinkPrimitiveParamsFast instead of llSetTextureAnim to improve "
     "compatibility with uneven atlas layouts and prevent transparent frame playback.";
 
-constexpr const char* GRID_WARNING =
-    "This GIF uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
-    "Second Life texture animation.\n"
-    "To avoid texture alignment issues, please switch to Manual UV mode.";
+// Said of a video as "This video": a clip is no GIF.
+std::string grid_warning(SourceKind source)
+{
+    return std::string(source == SourceKind::Video ? "This video" : "This GIF") +
+           " uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
+           "Second Life texture animation.\n"
+           "To avoid texture alignment issues, please switch to Manual UV mode.";
+}
 
 std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& layout,
                            int atlas_height, long long unused, const CropBox& crop)
@@ -38,10 +43,14 @@ std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& lay
 } // namespace
 
 EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& settings,
-                               const std::optional<CropBox>& crop_box, FrameResults* remembered)
+                               const std::optional<CropBox>& crop_box, FrameResults* remembered,
+                               SourceKind source)
 {
-    if (frames.empty())
-        return {true, ESTIMATE_PLACEHOLDER, "", WarningStyle::Muted};
+    if (frames.empty()) {
+        EstimateTexts placeholder;
+        placeholder.estimate = ESTIMATE_PLACEHOLDER;
+        return placeholder;
+    }
     try {
         // The selection and trimmed size are computed once and shared by the layout and the
         // atlas height: both are pure functions of the same settings and frames.
@@ -62,17 +71,22 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
 
         EstimateTexts texts;
         texts.estimate = estimate_lines(count, chunks.size(), layout, atlas.height, unused, crop);
+        texts.figures =
+            EstimateFigures{count, chunks.size(), layout, atlas, std::max(unused, 0LL), crop};
         // The export refuses such grids; saying why now spares the user the attempt.
         if (std::optional<std::string> problem = chunks_grid_problem(chunks, trimmed, read)) {
             texts.warning = std::move(*problem);
             texts.warning_style = WarningStyle::Warning;
+            texts.warning_kind = EstimateWarning::GridCannotPlay;
         } else if (read.script_type == ScriptType::ManualUv) {
             texts.warning = MANUAL_UV_NOTE;
             texts.warning_style = WarningStyle::Muted;
+            texts.warning_kind = EstimateWarning::ManualUvNote;
         } else if (unused > 0 || uneven || (layout.rows == 1 && layout.cols > 8) ||
                    (layout.cols == 1 && layout.rows > 8)) {
-            texts.warning = GRID_WARNING;
+            texts.warning = grid_warning(source);
             texts.warning_style = WarningStyle::Warning;
+            texts.warning_kind = EstimateWarning::UnevenGrid;
         }
         return texts;
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "atlas/layout_solver.h"
 #include "base/export_settings.h"
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
@@ -13,23 +14,47 @@ namespace vantelle {
 
 enum class WarningStyle { Muted, Warning };
 
+// Which text the warning line holds.
+enum class EstimateWarning {
+    None,
+    ManualUvNote,   // the Manual UV note
+    UnevenGrid,     // the grid warning
+    GridCannotPlay, // a chunk's grid the export would refuse, and why
+};
+
+// The figures the seven estimate lines are written from.
+struct EstimateFigures {
+    int count = 0;          // selected frames
+    std::size_t chunks = 0; // atlases the export would write
+    AtlasLayout layout;     // all selected frames as one atlas
+    Size atlas;             // that atlas's size
+    long long unused = 0;   // empty cells of that grid, at least 0
+    CropBox crop;
+};
+
 // What the three status lines under the preview show after one refresh.
 struct EstimateTexts {
     bool valid = true;    // false: the estimate reads "Choose valid settings."
     std::string estimate; // seven lines
     std::string warning;  // empty, the Manual UV note or the grid warning
     WarningStyle warning_style = WarningStyle::Muted; // unchanged by the window when !valid
+    EstimateWarning warning_kind = EstimateWarning::None;
+    std::optional<EstimateFigures> figures; // when valid and frames are loaded
 };
 
 inline constexpr const char* ESTIMATE_PLACEHOLDER = "Open a GIF or video to calculate layout.";
 inline constexpr const char* INVALID_SETTINGS_TEXT = "Choose valid settings.";
 inline constexpr const char* EMPTY_INFO_TEXT = "Frames: 0   Current frame: -   Size: -";
 
+// What the loaded frames were decoded from; the grid warning names it.
+enum class SourceKind { Gif, Video };
+
 // The estimate and warning for the loaded `frames` under the settings and crop box; the
 // placeholder without frames. Never throws (a failure gives valid = false with an empty warning).
 EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& settings,
                                const std::optional<CropBox>& crop_box,
-                               FrameResults* remembered = nullptr);
+                               FrameResults* remembered = nullptr,
+                               SourceKind source = SourceKind::Gif);
 
 // The frame info line: loaded frame count, preview position, first frame size.
 std::string info_label_text(const FrameList& frames, int preview_index);

@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     convert->add_option("-o,--output", output, "Export folder")->required();
     add_setting_flags(*convert, convert_flags, true);
     convert->add_flag("--quiet", quiet, "Print nothing on success");
+    convert->add_flag("--json", json, "Print what was written as one JSON object");
 
     CLI::App* batch = app.add_subcommand("batch", "Convert many GIFs into one folder");
     batch->add_option("GIF", batch_inputs, "GIF files")->required();
@@ -60,7 +61,7 @@ int main(int argc, char** argv)
     if (*estimate)
         return run_estimate(path(input), estimate_flags, json);
     if (*convert)
-        return run_convert(path(input), path(output), convert_flags, quiet);
+        return run_convert(path(input), path(output), convert_flags, quiet, json);
     if (*batch) {
         std::vector<std::filesystem::path> gifs;
         for (const std::string& gif : batch_inputs)

@@ -2,6 +2,7 @@
 // settings given as the texts the window's controls would hold.
 #include "base/constants.h"
 #include "base/path_text.h"
+#include "cli/cli_messages.h"
 #include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
                  "vantelle-cli"};
     app.set_version_flag("--version", std::string(APP_VERSION));
     app.require_subcommand(1);
+    // Set before the subcommands are added, which copy it: a parse error is one line too.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return error_line(std::string(e.what()) + "; run with --help for more information") + "\n";
+    });
 
     std::string input, output;
     std::vector<std::string> batch_inputs;

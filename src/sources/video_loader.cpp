@@ -472,8 +472,12 @@ public:
         result.max_frames = max_frames_;
         if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0)
             result.stated_seconds = static_cast<double>(input_->duration) / AV_TIME_BASE;
-        // Full before the last picture's time was reached: the rest of the video is left out.
-        result.cut = full() && !reached_end_;
+        // Full before the last picture's time was reached: the rest of the video is left out,
+        // unless the stated length holds no more ticks (the cap stopped the reading just as the
+        // last picture came, before its end could be seen).
+        const bool stated_fits = result.stated_seconds &&
+                                 std::ceil(*result.stated_seconds * rate_ - 1e-6) <= max_frames_;
+        result.cut = full() && !reached_end_ && !stated_fits;
         return result;
     }
 

@@ -339,6 +339,8 @@ TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
 
     const CliRun usage = run_cli(temp, "estimate " + SAMPLE + " --columns 7");
     EXPECT_EQ(usage.exit_code, 2);
+    EXPECT_EQ(usage.err.rfind("vantelle-cli: --columns: 7 not in ", 0), 0u) << usage.err;
+    EXPECT_TRUE(one_line(usage.err)) << usage.err;
     const CliRun range = run_cli(temp, "estimate " + SAMPLE + " --end 12");
     EXPECT_EQ(range.exit_code, 2) << range.err;
     EXPECT_EQ(range.err, "vantelle-cli: --end: \"12\" is not one of the frame indices 0 to 11; "

@@ -2,6 +2,7 @@
 #include "app/qt_helpers.h"
 #include "app/theme.h"
 #include "scripts/script_writer.h"
+#include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
 #include <QLabel>
@@ -18,11 +19,11 @@ void Vantelle::update_estimate()
     // crop box are copies, and the remembered results are safe to share between threads.
     estimate_pool_.start([this, request, latest = requested_estimate_, frames = studio_.frames,
                           settings = studio_.settings, crop_box = studio_.crop_box,
-                          remembered = studio_.frame_results] {
+                          remembered = studio_.frame_results, source = source_kind(studio_)] {
         if (latest->load() != request)
             return;
-        const EstimateTexts texts =
-            compute_estimate(frames, settings, crop_box, remembered.get(), check_playback_rate);
+        const EstimateTexts texts = compute_estimate(frames, settings, crop_box, remembered.get(),
+                                                     check_playback_rate, source);
         QMetaObject::invokeMethod(
             this, [this, request, texts] { _show_estimate(request, texts); }, Qt::QueuedConnection);
     });
@@ -47,6 +48,11 @@ void Vantelle::_show_estimate(std::uint64_t request, const EstimateTexts& texts)
     update_info_label();
 }
 
-void Vantelle::update_info_label() { info_label->setText(qt_text(info_label_text(studio_))); }
+void Vantelle::update_info_label()
+{
+    // A video the frame cap cut short says so under the line, as long as it is loaded.
+    const std::string notice = load_notice(studio_);
+    info_label->setText(qt_text(info_label_text(studio_) + (notice.empty() ? "" : "\n" + notice)));
+}
 
 } // namespace vantelle

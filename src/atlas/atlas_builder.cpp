@@ -14,12 +14,16 @@
 
 namespace vantelle {
 
+long long max_frames_per_atlas(const ExportSettings& settings)
+{
+    return std::max(1LL, safe_int(settings.max_frames_per_atlas_var, 64));
+}
+
 std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings& settings)
 {
     if (!settings.split_var)
         return {frames};
-    const std::size_t size =
-        static_cast<std::size_t>(std::max(1LL, safe_int(settings.max_frames_per_atlas_var, 64)));
+    const auto size = static_cast<std::size_t>(max_frames_per_atlas(settings));
     std::vector<FrameList> chunks;
     for (std::size_t start = 0, end = 0; start < frames.size(); start = end) {
         end = frames.size() - start > size ? start + size : frames.size();

@@ -16,6 +16,10 @@ struct BuiltAtlas {
     int rows = 1;
 };
 
+// Frames per atlas of a split export: max_frames_per_atlas_var read leniently (fallback 64),
+// at least 1.
+long long max_frames_per_atlas(const ExportSettings& settings);
+
 // The frames cut into runs of max_frames_per_atlas_var (at least 1) when split_var is on,
 // otherwise one run holding them all (even none).
 std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings& settings);

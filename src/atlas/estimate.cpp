@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "selection/frame_selection.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -17,10 +18,14 @@ constexpr const char* MANUAL_UV_NOTE =
     "This export will use llSetLinkPrimitiveParamsFast instead of llSetTextureAnim to improve "
     "compatibility with uneven atlas layouts and prevent transparent frame playback.";
 
-constexpr const char* GRID_WARNING =
-    "This GIF uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
-    "Second Life texture animation.\n"
-    "To avoid texture alignment issues, please switch to Manual UV mode.";
+// Said of a video as "This video": a clip is no GIF.
+std::string grid_warning(SourceKind source)
+{
+    return std::string(source == SourceKind::Video ? "This video" : "This GIF") +
+           " uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
+           "Second Life texture animation.\n"
+           "To avoid texture alignment issues, please switch to Manual UV mode.";
+}
 
 std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& layout,
                            int atlas_height, long long unused, const CropBox& crop)
@@ -36,11 +41,15 @@ std::string estimate_lines(int count, std::size_t chunks, const AtlasLayout& lay
            to_string(crop.bottom);
 }
 
+struct Refusal {
+    std::string text;
+    EstimateWarning kind;
+};
+
 // The refusal an export of these chunks would end with, checked in the export's order.
-std::optional<std::string> export_refusal(const std::vector<FrameList>& chunks, Size trimmed,
-                                          const ExportSettings& settings,
-                                          const LayoutSettings& read,
-                                          const PlaybackCheck& playback_check)
+std::optional<Refusal> export_refusal(const std::vector<FrameList>& chunks, Size trimmed,
+                                      const ExportSettings& settings, const LayoutSettings& read,
+                                      const PlaybackCheck& playback_check)
 {
     if (playback_check) {
         std::vector<int> counts;
@@ -49,20 +58,25 @@ std::optional<std::string> export_refusal(const std::vector<FrameList>& chunks, 
         try {
             playback_check(settings, counts);
         } catch (const Error& e) {
-            return e.what();
+            return Refusal{e.what(), EstimateWarning::FpsRefused};
         }
     }
-    return chunks_grid_problem(chunks, trimmed, read);
+    if (std::optional<std::string> problem = chunks_grid_problem(chunks, trimmed, read))
+        return Refusal{std::move(*problem), EstimateWarning::GridCannotPlay};
+    return std::nullopt;
 }
 
 } // namespace
 
 EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& settings,
                                const std::optional<CropBox>& crop_box, FrameResults* remembered,
-                               const PlaybackCheck& playback_check)
+                               const PlaybackCheck& playback_check, SourceKind source)
 {
-    if (frames.empty())
-        return {true, ESTIMATE_PLACEHOLDER, "", WarningStyle::Muted};
+    if (frames.empty()) {
+        EstimateTexts placeholder;
+        placeholder.estimate = ESTIMATE_PLACEHOLDER;
+        return placeholder;
+    }
     try {
         // The selection and trimmed size are computed once and shared by the layout and the
         // atlas height: both are pure functions of the same settings and frames.
@@ -83,18 +97,23 @@ EstimateTexts compute_estimate(const FrameList& frames, const ExportSettings& se
 
         EstimateTexts texts;
         texts.estimate = estimate_lines(count, chunks.size(), layout, atlas.height, unused, crop);
+        texts.figures =
+            EstimateFigures{count, chunks.size(), layout, atlas, std::max(unused, 0LL), crop};
         // The export refuses these; saying why now spares the user the attempt.
-        if (std::optional<std::string> problem =
+        if (std::optional<Refusal> refusal =
                 export_refusal(chunks, trimmed, settings, read, playback_check)) {
-            texts.warning = std::move(*problem);
+            texts.warning = std::move(refusal->text);
             texts.warning_style = WarningStyle::Warning;
+            texts.warning_kind = refusal->kind;
         } else if (read.script_type == ScriptType::ManualUv) {
             texts.warning = MANUAL_UV_NOTE;
             texts.warning_style = WarningStyle::Muted;
+            texts.warning_kind = EstimateWarning::ManualUvNote;
         } else if (unused > 0 || uneven || (layout.rows == 1 && layout.cols > 8) ||
                    (layout.cols == 1 && layout.rows > 8)) {
-            texts.warning = GRID_WARNING;
+            texts.warning = grid_warning(source);
             texts.warning_style = WarningStyle::Warning;
+            texts.warning_kind = EstimateWarning::UnevenGrid;
         }
         return texts;
     } catch (const std::exception&) {

@@ -112,6 +112,8 @@ std::optional<double> parse_real(std::string_view text)
 
 } // namespace
 
+std::optional<double> lenient_real(std::string_view value) { return parse_real(value); }
+
 double safe_float(std::string_view value, double fallback)
 {
     return parse_real(value).value_or(fallback);

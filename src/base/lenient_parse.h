@@ -1,8 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace vantelle {
+
+// The whole text as a decimal real read as safe_float reads it, or no value where safe_float
+// would give its fallback.
+std::optional<double> lenient_real(std::string_view value);
 
 // The whole text as a decimal real (blanks around it allowed, "inf"/"nan" in any case accepted),
 // or `fallback` when it is anything else. Independent of the locale: "1,5" is invalid.

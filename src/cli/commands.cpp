@@ -1,7 +1,12 @@
 #include "cli/commands.h"
 
+#include "base/error.h"
 #include "base/failure_text.h"
 #include "base/path_text.h"
+#include "cli/cli_messages.h"
+#include "cli/json_report.h"
+#include "cli/lenient_notices.h"
+#include "cli/spooled_input.h"
 #include "export/batch.h"
 #include "export/cells_ahead.h"
 #include "export/export.h"
@@ -12,8 +17,6 @@
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -23,36 +26,97 @@
 namespace vantelle {
 namespace {
 
-// Returns 2 after printing a usage error, or 0.
-int apply_flags_or_report(const SettingFlags& flags, Studio& studio)
+// A source as the user named it and as the loaders read it: "-" is standard input, read from a
+// spooled copy.
+struct Input {
+    std::filesystem::path file;
+    std::string given;
+};
+
+// Returns 2 after printing a usage error, or 0. `tell` prints what the lenient readers replaced.
+int apply_flags_or_report(const SettingFlags& flags, Studio& studio, bool tell = true)
 {
     try {
         apply_setting_flags(studio, flags);
     } catch (const UsageError& e) {
-        std::cerr << e.what() << "\nRun with --help for more information.\n";
+        std::cerr << error_line(std::string(e.what()) + "; run with --help for more information")
+                  << "\n";
         return 2;
     }
+    // The window's lenient readers stand, but a value typed on the command line that they
+    // replace is worth a word: the user cannot see the control fall back.
+    if (tell)
+        for (const std::string& notice : lenient_notices(flags, studio.settings))
+            std::cerr << error_line(notice) << "\n";
     return 0;
 }
 
-// The load box's words for a load that failed.
-void report_load_failure(const std::filesystem::path& input, const std::exception& e)
+// What the load has to tell besides success (a video cut at the frame cap), on stderr.
+void report_load_notice(const Studio& studio)
 {
-    std::cerr << "Could not load file:\n"
-              << failure_text(e, "load " + path_to_utf8(input.filename())) << "\n";
+    if (const std::string notice = load_notice(studio); !notice.empty())
+        std::cerr << error_line(notice) << "\n";
 }
 
-// The window's load, then the flags on top of what the load reset. Returns the exit code of a
-// failure, or 0.
-int load_with_flags(const std::filesystem::path& input, const SettingFlags& flags, Studio& studio)
+// The load box's words for a load that failed, on one line with the path as given.
+void report_load_failure(const Input& input, const std::exception& e)
 {
+    std::cerr << failure_line("Could not load file:", input.given,
+                              failure_text(e, "load " + path_to_utf8(input.file.filename())))
+              << "\n";
+}
+
+// `given` as the loaders read it, spooling standard input into `spooled` for "-". Returns 1
+// after reporting why standard input cannot be read, or 0.
+int open_input(const std::filesystem::path& given, std::optional<SpooledInput>& spooled,
+               Input& input)
+{
+    input = {given, path_to_utf8(given)};
+    if (given != "-")
+        return 0;
     try {
-        load_any_source(studio, input);
+        if (standard_input_is_terminal())
+            throw Error("standard input is a terminal; pipe a GIF or video into it, or give the "
+                        "file's path");
+        set_standard_input_binary();
+        spooled.emplace(std::cin);
     } catch (const std::exception& e) {
         report_load_failure(input, e);
         return 1;
     }
-    return apply_flags_or_report(flags, studio);
+    input.file = spooled->path();
+    return 0;
+}
+
+// The export box's words for a failed export into `folder`, on one line.
+void report_export_failure(const std::filesystem::path& folder, const std::string& message)
+{
+    std::cerr << failure_line("Export failed:", path_to_utf8(folder), message) << "\n";
+}
+
+// Each line of `text` made terminal-safe, the line breaks kept.
+std::string terminal_safe_lines(const std::string& text)
+{
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out += terminal_safe(std::string_view(text).substr(start, end - start)) + "\n";
+    return out + terminal_safe(std::string_view(text).substr(start));
+}
+
+// The window's load, then the flags on top of what the load reset. Returns the exit code of a
+// failure, or 0. `tell` prints the load's notice and what the lenient readers replaced.
+int load_with_flags(const Input& input, const SettingFlags& flags, Studio& studio, bool tell = true)
+{
+    try {
+        load_any_source(studio, input.file);
+    } catch (const std::exception& e) {
+        report_load_failure(input, e);
+        return 1;
+    }
+    if (tell)
+        report_load_notice(studio);
+    return apply_flags_or_report(flags, studio, tell);
 }
 
 // A bar redrawn in place on stderr; drawn only when stderr is a terminal.
@@ -81,72 +145,27 @@ private:
     bool drawn_ = false;
 };
 
-// A scalar as JSON text. UTF-8 passes through; a byte that is not UTF-8 becomes U+FFFD.
-std::string scalar_json(const nlohmann::ordered_json& value)
-{
-    const std::string dumped =
-        value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    // Backspace and form feed keep the \u form this output has always had, where nlohmann
-    // writes \b and \f. Every backslash of the dump starts an escape, so pairs are read whole.
-    std::string out;
-    for (std::size_t i = 0; i < dumped.size(); ++i) {
-        out += dumped[i];
-        if (dumped[i] != '\\' || i + 1 == dumped.size())
-            continue;
-        const char escaped = dumped[++i];
-        out += escaped == 'b' ? "u0008" : escaped == 'f' ? "u000c" : std::string(1, escaped);
-    }
-    return out;
-}
-
-// `value` on one line with a blank after every comma and colon, the layout scripts reading
-// `estimate --json` have always seen; nlohmann's compact dump has no blanks.
-std::string one_line_json(const nlohmann::ordered_json& value)
-{
-    std::string out;
-    if (value.is_object()) {
-        for (const auto& [key, item] : value.items())
-            out += (out.empty() ? "" : ", ") + scalar_json(key) + ": " + one_line_json(item);
-        return "{" + out + "}";
-    }
-    if (value.is_array()) {
-        for (const nlohmann::ordered_json& item : value)
-            out += (out.empty() ? "" : ", ") + one_line_json(item);
-        return "[" + out + "]";
-    }
-    return scalar_json(value);
-}
-
 } // namespace
 
-int run_estimate(const std::filesystem::path& input, const SettingFlags& flags, bool json)
+int run_estimate(const std::filesystem::path& given, const SettingFlags& flags, bool json)
 {
+    std::optional<SpooledInput> spooled;
+    Input input;
+    if (const int failure = open_input(given, spooled, input))
+        return failure;
     Studio studio;
     if (const int failure = load_with_flags(input, flags, studio))
         return failure;
     const EstimateTexts texts = compute_estimate(studio);
-    // A fresh warning line starts in the warning style and keeps it when the estimate fails.
-    const bool warning_style = !texts.valid || texts.warning_style == WarningStyle::Warning;
-    const std::string info = info_label_text(studio);
     if (!json) {
-        std::cout << texts.estimate << "\n\n" << texts.warning << "\n\n" << info << "\n";
+        std::cout << texts.estimate << "\n\n"
+                  << texts.warning << "\n\n"
+                  << info_label_text(studio) << "\n";
         return 0;
     }
-    std::vector<int> durations;
-    for (const FramePtr& frame : studio.frames)
-        durations.push_back(frame->duration_ms);
-    const nlohmann::ordered_json result = {
-        {"estimate", texts.estimate},
-        {"warning", texts.warning},
-        {"warning_style", warning_style ? "warning" : "muted"},
-        {"info", info},
-        {"fps", studio.settings.fps_var},
-        {"frame_count", studio.frames.size()},
-        {"durations_ms", durations},
-        {"pot_height", studio.settings.pot_height_var},
-        {"keep_motion", studio.settings.keep_motion_var},
-    };
-    std::cout << one_line_json(result) << "\n";
+    std::cout << one_line_json(
+                     estimate_json(studio, texts, lenient_notices(flags, studio.settings)))
+              << "\n";
     return 0;
 }
 
@@ -161,83 +180,108 @@ int report_leftovers(const std::filesystem::path& folder, const std::string& ste
         if (const std::string notice =
                 leftovers_notice(stem, leftover_atlases(folder, stem, written));
             !notice.empty())
-            std::cerr << notice << "\nRun convert with --clean to remove them.\n";
+            std::cerr << terminal_safe_lines(notice)
+                      << "\nRun convert with --clean to remove them.\n";
         return 0;
     }
     try {
         const std::vector<std::string> removed = remove_leftover_atlases(folder, stem, written);
         if (!quiet && !removed.empty())
-            std::cerr << removed_leftovers_notice(stem, removed) << "\n";
+            std::cerr << terminal_safe_lines(removed_leftovers_notice(stem, removed)) << "\n";
     } catch (const std::exception& e) {
-        std::cerr << failure_text(e, "remove the earlier atlases") << "\n";
+        report_export_failure(folder, failure_text(e, "remove the earlier atlases"));
         return 1;
     }
     return 0;
 }
 
+// How convert tells of its export on standard output.
+struct ConvertOutput {
+    bool quiet = false; // nothing on success
+    bool json = false;  // one JSON object of what was written
+    bool clean = false; // remove the atlases an earlier export of the stem left
+};
+
 // Exports the loaded studio and reports as convert does, or gives no value when a cell it needs
 // was not made ahead and its frame kept no picture.
-std::optional<int> export_and_report(const Studio& studio, const std::filesystem::path& input,
-                                     const std::filesystem::path& folder, bool quiet, bool clean,
+std::optional<int> export_and_report(const Studio& studio, const Input& input,
+                                     const std::filesystem::path& folder, ConvertOutput output,
                                      const MadeAhead* made_ahead)
 {
     std::vector<std::string> written;
     try {
-        ProgressBar bar(!quiet);
+        ProgressBar bar(!output.quiet);
         written = export_to(
-            studio, folder, export_stem(input),
+            studio, folder, export_stem(input.file),
             [&](int done, int total) { bar.show("Atlases", done, total); }, made_ahead);
     } catch (const PictureNotHeld&) {
         return std::nullopt;
     } catch (const std::exception& e) {
-        std::cerr << "Export failed:\n"
-                  << failure_text(e, "export the atlases and scripts") << "\n";
+        report_export_failure(folder, failure_text(e, "export the atlases and scripts"));
         return 1;
     }
-    if (!quiet)
+    if (output.json) {
+        try {
+            std::cout << one_line_json(export_json(studio, folder, written)) << "\n";
+        } catch (const std::exception& e) {
+            report_export_failure(folder, failure_text(e, "describe the export"));
+            return 1;
+        }
+    } else if (!output.quiet) {
+        // A name is shown escaped where it holds control characters; --json holds them as JSON
+        // escapes.
         for (const std::string& name : written)
-            std::cout << name << "\n";
+            std::cout << terminal_safe(name) << "\n";
+    }
     // A warning, not a failure: every file is written. --quiet silences only the list.
     if (const std::string notes = export_notes(written); !notes.empty())
-        std::cerr << notes << "\n";
-    return report_leftovers(folder, export_stem(input), written, quiet, clean);
+        std::cerr << terminal_safe_lines(notes) << "\n";
+    return report_leftovers(folder, export_stem(input.file), written, output.quiet, output.clean);
 }
 
 // A source converted without holding its pictures: each cell is made as its frame is decoded.
 // No value when that cannot be done for this source and these settings; the source is then
-// loaded whole.
-std::optional<int> convert_passing(const std::filesystem::path& input,
-                                   const std::filesystem::path& folder, const SettingFlags& flags,
-                                   bool quiet, bool clean)
+// loaded whole. `told` is set once the notices are printed.
+std::optional<int> convert_passing(const Input& input, const std::filesystem::path& folder,
+                                   const SettingFlags& flags, ConvertOutput output, bool& told)
 {
     Studio studio;
     MadeAhead made;
     try {
         load_for_export(
-            studio, input, [&](Studio& planned) { apply_setting_flags(planned, flags); }, made);
+            studio, input.file, [&](Studio& planned) { apply_setting_flags(planned, flags); },
+            made);
     } catch (const PictureNotHeld&) {
         return std::nullopt;
     } catch (const std::exception& e) {
         report_load_failure(input, e);
         return 1;
     }
+    report_load_notice(studio);
+    told = true;
     if (const int failure = apply_flags_or_report(flags, studio))
         return failure;
-    return export_and_report(studio, input, folder, quiet, clean, &made);
+    return export_and_report(studio, input, folder, output, &made);
 }
 
 } // namespace
 
-int run_convert(const std::filesystem::path& input, const std::filesystem::path& folder,
-                const SettingFlags& flags, bool quiet, bool clean)
+int run_convert(const std::filesystem::path& given, const std::filesystem::path& folder,
+                const SettingFlags& flags, bool quiet, bool json, bool clean)
 {
+    std::optional<SpooledInput> spooled;
+    Input input;
+    if (const int failure = open_input(given, spooled, input))
+        return failure;
+    const ConvertOutput output{quiet, json, clean};
     // A long source held whole takes memory and time; only its cells are needed here.
-    if (const std::optional<int> code = convert_passing(input, folder, flags, quiet, clean))
+    bool told = false;
+    if (const std::optional<int> code = convert_passing(input, folder, flags, output, told))
         return *code;
     Studio studio;
-    if (const int failure = load_with_flags(input, flags, studio))
+    if (const int failure = load_with_flags(input, flags, studio, !told))
         return failure;
-    return export_and_report(studio, input, folder, quiet, clean, nullptr).value();
+    return export_and_report(studio, input, folder, output, nullptr).value();
 }
 
 int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesystem::path& folder,
@@ -246,21 +290,43 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
     Studio studio;
     if (const int failure = apply_flags_or_report(flags, studio))
         return failure;
-    ProgressBar bar(!quiet);
-    BatchHooks hooks;
-    std::size_t file_number = 0;
-    hooks.on_file = [&](std::size_t index, std::size_t) { file_number = index + 1; };
-    hooks.on_progress = [&](int done, int total) {
-        bar.show("File " + std::to_string(file_number) + "/" + std::to_string(gifs.size()), done,
-                 total);
-    };
-    const std::vector<std::string> failures = batch_process(studio, gifs, folder, hooks);
-    std::cout << batch_summary(failures) << "\n";
-    return failures.empty() ? 0 : 1;
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < gifs.size(); ++i) {
+        ProgressBar bar(!quiet);
+        BatchHooks hooks;
+        hooks.on_progress = [&](int done, int total) {
+            bar.show("File " + std::to_string(i + 1) + "/" + std::to_string(gifs.size()), done,
+                     total);
+        };
+        // One file at a time, so that each failure is told with the path it was given by.
+        const std::vector<std::string> failures = batch_process(studio, {gifs[i]}, folder, hooks);
+        if (failures.empty())
+            continue;
+        ++failed;
+        // The batch names the file before its message; the path as given replaces the name.
+        std::string message = failures.front();
+        const std::string name = path_to_utf8(gifs[i].filename()) + ": ";
+        if (message.rfind(name, 0) == 0)
+            message.erase(0, name.size());
+        std::cerr << failure_line("Batch could not convert", path_to_utf8(gifs[i]), message)
+                  << "\n";
+    }
+    if (failed == 0) {
+        std::cout << batch_summary({}) << "\n";
+        return 0;
+    }
+    std::cerr << error_line("Batch finished with errors: " + std::to_string(failed) + " of " +
+                            std::to_string(gifs.size()) + " files failed.")
+              << "\n";
+    return 1;
 }
 
-int run_extract(const std::filesystem::path& input, const std::filesystem::path& folder)
+int run_extract(const std::filesystem::path& given, const std::filesystem::path& folder)
 {
+    std::optional<SpooledInput> spooled;
+    Input input;
+    if (const int failure = open_input(given, spooled, input))
+        return failure;
     Studio studio;
     if (const int failure = load_with_flags(input, SettingFlags{}, studio))
         return failure;
@@ -273,7 +339,7 @@ int run_extract(const std::filesystem::path& input, const std::filesystem::path&
             std::cout << studio.frames[i]->duration_ms << "\n";
         }
     } catch (const std::exception& e) {
-        std::cerr << "Export failed:\n" << failure_text(e, "write the frames") << "\n";
+        report_export_failure(folder, failure_text(e, "write the frames"));
         return 1;
     }
     return 0;

@@ -2,6 +2,7 @@
 // settings given as the texts the window's controls would hold.
 #include "base/constants.h"
 #include "base/path_text.h"
+#include "cli/cli_messages.h"
 #include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
                  "vantelle-cli"};
     app.set_version_flag("--version", std::string(APP_VERSION));
     app.require_subcommand(1);
+    // Set before the subcommands are added, which copy it: a parse error is one line too.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return error_line(std::string(e.what()) + "; run with --help for more information") + "\n";
+    });
 
     std::string input, output;
     std::vector<std::string> batch_inputs;
@@ -37,6 +42,7 @@ int main(int argc, char** argv)
     convert->add_flag("--clean", clean,
                       "Remove the atlases of the same name that an earlier export left and this "
                       "one did not replace");
+    convert->add_flag("--json", json, "Print what was written as one JSON object");
 
     CLI::App* batch = app.add_subcommand("batch", "Convert many GIFs into one folder");
     batch->add_option("GIF", batch_inputs, "GIF files")->required();
@@ -63,7 +69,7 @@ int main(int argc, char** argv)
     if (*estimate)
         return run_estimate(path(input), estimate_flags, json);
     if (*convert)
-        return run_convert(path(input), path(output), convert_flags, quiet, clean);
+        return run_convert(path(input), path(output), convert_flags, quiet, json, clean);
     if (*batch) {
         std::vector<std::filesystem::path> gifs;
         for (const std::string& gif : batch_inputs)

@@ -80,6 +80,17 @@ FrameList remove_duplicates(const FrameList& frames, double threshold,
     return kept;
 }
 
+long long keep_every_step(const ExportSettings& settings)
+{
+    return std::max(1LL, safe_int(settings.cull_every_var, 1));
+}
+
+double duplicate_threshold(const ExportSettings& settings)
+{
+    const double threshold = safe_float(settings.dup_threshold_var, 1.5);
+    return threshold < 0.0 ? 0.0 : threshold; // not-a-number stays as it is
+}
+
 FrameList selected_source_frames(const FrameList& frames, const ExportSettings& settings,
                                  const std::optional<CropBox>& crop_box, FrameResults* remembered)
 {
@@ -99,16 +110,15 @@ FrameList selected_source_frames(const FrameList& frames, const ExportSettings& 
     const CullMode cull = read_cull_mode(settings);
     if (cull == CullMode::KeepEveryX) {
         // Capped at the range length so the index cannot overflow; the first frame is always kept.
-        const std::size_t step = static_cast<std::size_t>(std::clamp<long long>(
-            safe_int(settings.cull_every_var, 1), 1, static_cast<long long>(range.size())));
+        const std::size_t step = static_cast<std::size_t>(
+            std::min(keep_every_step(settings), static_cast<long long>(range.size())));
         FrameList kept;
         for (std::size_t i = 0; i < range.size(); i += step)
             kept.push_back(range[i]);
         return kept;
     }
     if (cull == CullMode::RemoveDuplicates)
-        return remove_duplicates(range, safe_float(settings.dup_threshold_var, 1.5), crop_box,
-                                 remembered);
+        return remove_duplicates(range, duplicate_threshold(settings), crop_box, remembered);
     return range;
 }
 

@@ -9,6 +9,13 @@
 
 namespace vantelle {
 
+// The step of "Keep every X frame": cull_every_var read leniently (fallback 1), at least 1.
+long long keep_every_step(const ExportSettings& settings);
+
+// The threshold of "Adaptive duplicate removal": dup_threshold_var read leniently (fallback
+// 1.5); one below 0 reads as 0, which it equals in effect since no difference is negative.
+double duplicate_threshold(const ExportSettings& settings);
+
 // The frames between start and end (either order, inclusive), thinned by the cull mode; the
 // same records, never copies. Empty without frames. Throws Error when start_var or end_var is
 // not a whole number. Thumbnails are taken from and kept in `remembered` when given.

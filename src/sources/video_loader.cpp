@@ -12,6 +12,7 @@
 #include "sources/unshown_pictures.h"
 #include "sources/video_stream_values.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,11 +49,20 @@ using PictureHandle = std::unique_ptr<AVFrame, PictureFreer>;
 using PacketHandle = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerHandle = std::unique_ptr<SwsContext, ScalerFreer>;
 
-std::string av_error_text(int code)
+// FFmpeg's words for `code` ("Device or resource busy", "Invalid data found when processing
+// input") say what went wrong inside the library, not what the user can do: they come quoted,
+// after the advice.
+std::string ffmpeg_failure_text(int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     ff().av_strerror(code, text, sizeof text);
-    return text;
+    const std::string advice =
+        code == AVERROR(ENOMEM)
+            ? "there is not enough memory for it; close other programs or use a shorter or "
+              "smaller video"
+            : "the file may be damaged, too large, or in a form this FFmpeg cannot decode; "
+              "convert it to an ordinary MP4 (H.264) video and load that";
+    return advice + " (FFmpeg says \"" + text + "\").";
 }
 
 // The program writes nothing to a console, and the libraries' warnings are not the user's
@@ -149,7 +159,7 @@ public:
                                         picture->height, target, target_stride);
         if (code < 0)
             throw Error("Could not convert a picture of " + file_name_ + ": " +
-                        av_error_text(code));
+                        ffmpeg_failure_text(code));
         if (!whole_blocks)
             for (int y = 0; y < image.height(); ++y)
                 std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row,
@@ -420,7 +430,7 @@ public:
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
                 FrameList& frames, const DecodeProgress& progress,
                 const PictureVisitor* visit = nullptr)
-        : path_(path), name_(path_to_utf8(path.filename())), duration_ms_(duration_ms),
+        : path_(path), name_(path_to_utf8(path.filename())), rate_(rate), duration_ms_(duration_ms),
           max_frames_(max_frames), frames_(frames), converter_(name_), progress_(progress),
           visit_(visit)
     {
@@ -453,10 +463,22 @@ public:
 
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
     // frames. Throws Error when the file cannot be read or nothing in it decodes.
-    void run()
+    VideoRun run()
     {
         decode_all();
         finish_passing();
+        VideoRun result;
+        result.rate = rate_;
+        result.max_frames = max_frames_;
+        if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0)
+            result.stated_seconds = static_cast<double>(input_->duration) / AV_TIME_BASE;
+        // Full before the last picture's time was reached: the rest of the video is left out,
+        // unless the stated length holds no more ticks (the cap stopped the reading just as the
+        // last picture came, before its end could be seen).
+        const bool stated_fits = result.stated_seconds &&
+                                 std::ceil(*result.stated_seconds * rate_ - 1e-6) <= max_frames_;
+        result.cut = full() && !reached_end_ && !stated_fits;
+        return result;
     }
 
 private:
@@ -477,7 +499,8 @@ private:
                 // What was read before the failure may hold every frame wanted.
                 if (!send_all_ahead())
                     return;
-                throw Error("Could not read video file " + name_ + ": " + av_error_text(code));
+                throw Error("Could not read video file " + name_ + ": " +
+                            ffmpeg_failure_text(code));
             }
             if (packet->stream_index != stream_->index) {
                 ff().av_packet_unref(packet.get());
@@ -496,7 +519,7 @@ private:
             finish();
         if (next_index_ == 0 && first_decode_error_ != 0)
             throw Error("Could not decode video file " + name_ + ": " +
-                        av_error_text(first_decode_error_));
+                        ffmpeg_failure_text(first_decode_error_));
     }
 
     PacketHandle spare_packet()
@@ -564,13 +587,13 @@ private:
         const std::string text = path_to_utf8(path_);
         const int code = ff().avformat_open_input(&raw, text.c_str(), nullptr, nullptr);
         if (code < 0)
-            throw Error("Could not open video file " + name_ + ": " + av_error_text(code));
+            throw Error("Could not open video file " + name_ + ": " + ffmpeg_failure_text(code));
         input_.reset(raw);
         if (is_still_picture_format(input_->iformat))
             throw Error("Not a video file: " + name_ + " holds a still picture.");
         const int info = ff().avformat_find_stream_info(input_.get(), nullptr);
         if (info < 0)
-            throw Error("Could not read video file " + name_ + ": " + av_error_text(info));
+            throw Error("Could not read video file " + name_ + ": " + ffmpeg_failure_text(info));
     }
 
     void open_decoder()
@@ -599,7 +622,7 @@ private:
             code = ff().avcodec_open2(codec_.get(), decoder, nullptr);
         }
         if (code < 0)
-            throw Error("Could not start decoding " + name_ + ": " + av_error_text(code));
+            throw Error("Could not start decoding " + name_ + ": " + ffmpeg_failure_text(code));
     }
 
     // Hands a packet, or the end of the stream when null, to the decoder. Every picture it had
@@ -633,7 +656,7 @@ private:
     void note_decode_error(int code)
     {
         if (code != AVERROR_INVALIDDATA)
-            throw Error("Could not decode video file " + name_ + ": " + av_error_text(code));
+            throw Error("Could not decode video file " + name_ + ": " + ffmpeg_failure_text(code));
         may_skip_ = false; // a damaged picture may be one whose successor a skip relied on
         if (first_decode_error_ == 0)
             first_decode_error_ = code;
@@ -677,7 +700,8 @@ private:
         const std::int64_t end_tick = to_tick(end_time_);
         while (holding_ && next_tick_ < end_tick)
             if (!emit_held())
-                return;
+                break;
+        reached_end_ = !holding_ || next_tick_ >= end_tick;
     }
 
     std::int64_t to_tick(std::int64_t time) const
@@ -777,6 +801,7 @@ private:
 
     std::filesystem::path path_;
     std::string name_;
+    double rate_;
     int duration_ms_;
     int max_frames_;
     FrameList& frames_;
@@ -812,6 +837,7 @@ private:
     std::size_t bytes_held_ = 0; // by the frames decoded so far
     bool holding_ = false;
     bool held_emitted_ = false;
+    bool reached_end_ = false; // every tick up to the last picture's end was sampled
     // Where the visitor sees the frames passed on, a few frames behind the decoder so that
     // neither waits for the other's slower moments. Last, so that its thread ends before the
     // members it reads go.
@@ -824,8 +850,8 @@ bool video_decoding_available() { return ffmpeg_api() != nullptr; }
 
 namespace {
 
-void read_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                FrameList& frames, const DecodeProgress& progress, const PictureVisitor* visit)
+VideoRun read_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
+                    FrameList& frames, const DecodeProgress& progress, const PictureVisitor* visit)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         throw Error("The video sampling rate must be a positive number of frames per second.");
@@ -834,22 +860,22 @@ void read_video(const std::filesystem::path& path, double rate, int duration_ms,
     require_regular_source(path);
     silence_library_log();
     VideoReader reader(path, rate, duration_ms, max_frames, frames, progress, visit);
-    reader.run();
+    return reader.run();
 }
 
 } // namespace
 
-void decode_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                  FrameList& frames, const DecodeProgress& progress)
+VideoRun decode_video(const std::filesystem::path& path, double rate, int duration_ms,
+                      int max_frames, FrameList& frames, const DecodeProgress& progress)
 {
-    read_video(path, rate, duration_ms, max_frames, frames, progress, nullptr);
+    return read_video(path, rate, duration_ms, max_frames, frames, progress, nullptr);
 }
 
-void decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
-                          int max_frames, FrameList& frames, const PictureVisitor& visit,
-                          const DecodeProgress& progress)
+VideoRun decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
+                              int max_frames, FrameList& frames, const PictureVisitor& visit,
+                              const DecodeProgress& progress)
 {
-    read_video(path, rate, duration_ms, max_frames, frames, progress, &visit);
+    return read_video(path, rate, duration_ms, max_frames, frames, progress, &visit);
 }
 
 } // namespace vantelle

@@ -7,13 +7,14 @@ namespace vantelle {
 // This build was made without FFmpeg, so every video load fails with the same advice.
 bool video_decoding_available() { return false; }
 
-void decode_video(const std::filesystem::path&, double, int, int, FrameList&, const DecodeProgress&)
+VideoRun decode_video(const std::filesystem::path&, double, int, int, FrameList&,
+                      const DecodeProgress&)
 {
     throw Error(VIDEO_MODULE_MISSING);
 }
 
-void decode_video_passing(const std::filesystem::path&, double, int, int, FrameList&,
-                          const PictureVisitor&, const DecodeProgress&)
+VideoRun decode_video_passing(const std::filesystem::path&, double, int, int, FrameList&,
+                              const PictureVisitor&, const DecodeProgress&)
 {
     throw Error(VIDEO_MODULE_MISSING);
 }

@@ -42,6 +42,7 @@ void give_back_frame_memory()
 void drop_source_frames(Studio& studio)
 {
     studio.frames.clear();
+    studio.video.reset();
     studio.frame_results = std::make_shared<FrameResults>();
     give_back_frame_memory();
 }
@@ -113,7 +114,7 @@ void load_video_with(Studio& studio, const std::filesystem::path& path, Decode&&
     studio.source_path = path;
     drop_source_frames(studio);
     const VideoSampling sampling = video_sampling(studio.settings);
-    decode_naming_memory(path, [&] { decode(sampling.rate, sampling.duration_ms); });
+    decode_naming_memory(path, [&] { studio.video = decode(sampling.rate, sampling.duration_ms); });
     after_load_source(studio);
 }
 
@@ -122,7 +123,7 @@ void load_video_with(Studio& studio, const std::filesystem::path& path, Decode&&
 void load_video(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
 {
     load_video_with(studio, path, [&](double rate, int duration_ms) {
-        decode_video(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, progress);
+        return decode_video(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, progress);
     });
 }
 
@@ -130,8 +131,8 @@ void load_video_passing(Studio& studio, const std::filesystem::path& path,
                         const PictureVisitor& visit, const DecodeProgress& progress)
 {
     load_video_with(studio, path, [&](double rate, int duration_ms) {
-        decode_video_passing(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, visit,
-                             progress);
+        return decode_video_passing(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, visit,
+                                    progress);
     });
 }
 
@@ -155,6 +156,35 @@ void after_load_source(Studio& studio)
     studio.preview_index = 0;
     studio.preview_running = false;
     update_fps_from_source(studio);
+}
+
+namespace {
+
+// Seconds and rates as a reader writes them: "120", "50", "61.5", "7.25".
+std::string plain_number(double value)
+{
+    char buffer[64];
+    const double rounded = std::round(value * 100.0) / 100.0;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string load_notice(const Studio& studio)
+{
+    if (!studio.video || !studio.video->cut || !studio.source_path)
+        return {};
+    const VideoRun& run = *studio.video;
+    const std::string kept = plain_number(run.max_frames / run.rate);
+    // A stated length is trusted only where it agrees that the video goes on.
+    const bool stated_longer =
+        run.stated_seconds && *run.stated_seconds * run.rate > run.max_frames;
+    const std::string length = stated_longer ? "runs " + plain_number(*run.stated_seconds) + " s"
+                                             : "runs longer than " + kept + " s";
+    return path_to_utf8(studio.source_path->filename()) + " " + length + "; the first " + kept +
+           " s (" + std::to_string(run.max_frames) + " frames at " + plain_number(run.rate) +
+           " per second) are used";
 }
 
 std::optional<std::string> fps_text_from_durations(const FrameList& frames)

@@ -45,6 +45,10 @@ void load_any_source(Studio& studio, const std::filesystem::path& path,
 // Throws Error("No frames found.") when nothing was decoded.
 void after_load_source(Studio& studio);
 
+// What the last load has to tell besides its frames: for a video the frame cap cut short,
+// "clip.mp4 runs 120 s; the first 50 s (500 frames at 10 per second) are used". Empty otherwise.
+std::string load_notice(const Studio& studio);
+
 // The FPS text for the frames' average duration ("10", "14.286", "12.5"), or no value when no
 // frame has a positive duration.
 std::optional<std::string> fps_text_from_durations(const FrameList& frames);

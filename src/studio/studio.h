@@ -4,6 +4,7 @@
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
 #include "sources/source_frame.h"
+#include "sources/video_loader.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,8 @@ struct Studio {
     bool preview_running = false;
     std::optional<CropBox> crop_box;
     ExportSettings settings;
+    // Set by a video load, none after a GIF's: the sampling and whether the frame cap cut it.
+    std::optional<VideoRun> video;
     // What the estimate and export remember per frame of this source; every load starts afresh.
     // Shared, so that a copy of the studio keeps using what the original has learnt.
     std::shared_ptr<FrameResults> frame_results = std::make_shared<FrameResults>();

@@ -36,10 +36,15 @@ AtlasLayout calculate_layout(const Studio& studio, int count)
     return calculate_layout(count, cells, studio.settings);
 }
 
+SourceKind source_kind(const Studio& studio)
+{
+    return studio.video ? SourceKind::Video : SourceKind::Gif;
+}
+
 EstimateTexts compute_estimate(const Studio& studio)
 {
     return compute_estimate(studio.frames, studio.settings, studio.crop_box,
-                            studio.frame_results.get(), check_playback_rate);
+                            studio.frame_results.get(), check_playback_rate, source_kind(studio));
 }
 
 std::string info_label_text(const Studio& studio)

@@ -22,6 +22,9 @@ Size trimmed_source_size(const Studio& studio);
 // Grid for `count` frames with cells shaped as the current selection gives them.
 AtlasLayout calculate_layout(const Studio& studio, int count);
 
+// Video after a video load, GIF otherwise.
+SourceKind source_kind(const Studio& studio);
+
 EstimateTexts compute_estimate(const Studio& studio);
 std::string info_label_text(const Studio& studio);
 

@@ -182,6 +182,23 @@ TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
     EXPECT_EQ(window.estimate_label->text(), "Open a GIF or video to calculate layout.");
 }
 
+// The info line stays as it is; under it, while the video is loaded, where the cap cut it.
+TEST(MainWindow, SaysUnderTheInfoLineWhereAVideoWasCut)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    ScriptedWindow window;
+    window.load_source(testing_support::test_data_dir() / "video" / "long_5fps.mkv");
+    settle(window);
+    ASSERT_TRUE(window.messages.empty()) << window.messages[0].second.toStdString();
+    EXPECT_EQ(window.info_label->text(),
+              "Frames: 500   Current frame: 1 / 500   Size: 16 x 16\n"
+              "long_5fps.mkv runs 51 s; the first 50 s (500 frames at 10 per second) are used");
+    window.load_source(SAMPLE_GIF);
+    settle(window);
+    EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
+}
+
 TEST(MainWindow, LoadFillsTheControlsAndAFailedLoadKeepsThem)
 {
     ScriptedWindow window;

@@ -7,11 +7,14 @@
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,14 +67,180 @@ TEST(CliEstimate, PrintsTheThreeStatusTextsOrJson)
     EXPECT_NE(json.out.find("\"warning_style\": \"warning\""), std::string::npos);
     EXPECT_NE(json.out.find("\"fps\": \"14.286\", \"frame_count\": 12, \"durations_ms\": [70, 70"),
               std::string::npos);
-    EXPECT_NE(json.out.find("\"pot_height\": false, \"keep_motion\": false}"), std::string::npos);
+    EXPECT_NE(json.out.find("\"pot_height\": false, \"keep_motion\": false, "), std::string::npos);
 
     // The two Second Life aids show in the layout: 12 frames of 96 x 96 make 1024 x 768, which
     // becomes 1024 x 1024 with a power-of-two height.
     const CliRun pot = run_cli(temp, "estimate " + SAMPLE + " --json --pot --keep-motion");
     ASSERT_EQ(pot.exit_code, 0) << pot.err;
     EXPECT_NE(pot.out.find("Atlas: 1024 x 1024\\n"), std::string::npos) << pot.out;
-    EXPECT_NE(pot.out.find("\"pot_height\": true, \"keep_motion\": true}"), std::string::npos);
+    EXPECT_NE(pot.out.find("\"pot_height\": true, \"keep_motion\": true, "), std::string::npos);
+}
+
+// Scripts read the keys estimate --json always had, in their order; the figures behind the
+// texts follow them.
+TEST(CliEstimate, JsonAddsTheFiguresAfterTheKeysScriptsRead)
+{
+    TempFolder temp;
+    const CliRun run = run_cli(temp, "estimate " + SAMPLE +
+                                         " --json --split --max-frames 5 --fps 0 --crop 0,0,96,90");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const nlohmann::ordered_json got = nlohmann::ordered_json::parse(run.out);
+    std::vector<std::string> keys;
+    for (const auto& item : got.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"estimate", "warning", "warning_style", "info", "fps",
+                                        "frame_count", "durations_ms", "pot_height", "keep_motion",
+                                        "playback_fps", "selected_frames", "atlas_count", "layout",
+                                        "crop", "atlases", "warnings"}));
+    EXPECT_EQ(got["fps"], "0");
+    EXPECT_EQ(got["playback_fps"], 0.1); // what the scripts play at, as a number
+    EXPECT_EQ(got["selected_frames"], 12);
+    EXPECT_EQ(got["atlas_count"], 3);
+    // The figures the estimate's lines are written from.
+    EXPECT_NE(got["estimate"].get<std::string>().find(
+                  "Atlas: 1024 x 735\nGrid: 4 columns x 3 rows\nCell size: 256 x 245px\n"),
+              std::string::npos);
+    EXPECT_EQ(got["layout"], nlohmann::ordered_json::parse(
+                                 R"({"columns": 4, "rows": 3, "cell_width": 256,
+                                     "cell_height": 245, "atlas_width": 1024,
+                                     "atlas_height": 735, "unused_cells": 0})"));
+    EXPECT_EQ(got["crop"],
+              nlohmann::ordered_json::parse(R"({"left": 0, "top": 0, "right": 96, "bottom": 90})"));
+    // Each chunk as the export lays it out, not the one-atlas estimate.
+    ASSERT_EQ(got["atlases"].size(), 3u);
+    EXPECT_EQ(got["atlases"][2]["frame_count"], 2);
+    EXPECT_EQ(got["atlases"][2]["columns"], 2);
+    std::vector<std::string> codes;
+    for (const auto& warning : got["warnings"]) {
+        codes.push_back(warning["code"]);
+        EXPECT_FALSE(warning["text"].get<std::string>().empty());
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"uneven_grid", "setting_replaced"}));
+
+    // The atlases convert writes are those the estimate announced.
+    const CliRun convert =
+        run_cli(temp, "convert " + SAMPLE + " -o \"" + (temp.path() / "out").string() +
+                          "\" --json --split --max-frames 5 --crop 0,0,96,90");
+    ASSERT_EQ(convert.exit_code, 0) << convert.err;
+    const nlohmann::ordered_json written = nlohmann::ordered_json::parse(convert.out);
+    ASSERT_EQ(written["atlases"].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& atlas = written["atlases"][i];
+        for (const char* key : {"frame_count", "columns", "rows", "cell_width", "cell_height",
+                                "atlas_width", "atlas_height"})
+            EXPECT_EQ(atlas[key], got["atlases"][i][key]) << key;
+    }
+}
+
+// convert --json tells another tool everything it needs to use the export.
+TEST(CliConvert, JsonDescribesWhatWasWritten)
+{
+    TempFolder temp;
+    const std::filesystem::path out = temp.path() / "out";
+    const CliRun run = run_cli(temp, "convert " + SAMPLE + " -o \"" + out.string() +
+                                         "\" --json --split --max-frames 5 --start 1 --end 10");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const nlohmann::ordered_json got = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(got["folder"], out.string());
+    std::vector<std::string> files = got["files"];
+    std::vector<std::string> on_disk;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        on_disk.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    std::sort(on_disk.begin(), on_disk.end());
+    EXPECT_EQ(files, on_disk);
+    EXPECT_EQ(got["scripts"],
+              nlohmann::ordered_json::parse(
+                  R"(["orbit_basic_loop.lsl", "orbit_multi_atlas_controller.lsl"])"));
+    EXPECT_EQ(got["playback_fps"], 14.286);
+    std::vector<int> indices;
+    for (const auto& atlas : got["atlases"]) {
+        const std::string file = atlas["file"];
+        SCOPED_TRACE(file);
+        EXPECT_EQ(read_png(out / file).size(),
+                  (Size{atlas["atlas_width"].get<int>(), atlas["atlas_height"].get<int>()}));
+        EXPECT_EQ(atlas["durations_ms"].size(), atlas["frame_count"].get<std::size_t>());
+        for (const auto& duration : atlas["durations_ms"])
+            EXPECT_EQ(duration, 70);
+        for (const auto& index : atlas["frame_indices"])
+            indices.push_back(index);
+    }
+    EXPECT_EQ(indices, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// The temporary folder of the runs below, whose spooled copies of standard input must be gone
+// when each run ends.
+class StandardInputRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("TMPDIR");
+        old_tmpdir_ = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("TMPDIR", spool_.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (old_tmpdir_)
+            ::setenv("TMPDIR", old_tmpdir_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    bool spool_is_empty() const { return std::filesystem::is_empty(spool_.path()); }
+
+    TempFolder temp_;
+
+private:
+    TempFolder spool_{"vantelle-spool"};
+    std::optional<std::string> old_tmpdir_;
+};
+
+TEST_F(StandardInputRun, ConvertsAGifPipedIn)
+{
+    const CliRun run = run_cli(temp_, "convert - -o \"" + (temp_.path() / "out").string() +
+                                          "\" --atlas-size 512 < " + SAMPLE);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "stdin_sl_atlas_512x384.png\nstdin_basic_loop.lsl\n");
+    EXPECT_TRUE(read_file_bytes(temp_.path() / "out" / "stdin_sl_atlas_512x384.png").size() > 0);
+    EXPECT_TRUE(spool_is_empty());
+}
+
+// No name tells a video from a GIF: the first bytes do.
+TEST_F(StandardInputRun, ReadsAVideoPipedIn)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    const std::filesystem::path video =
+        testing_support::test_data_dir() / "video" / "colours_25fps.mp4";
+    const CliRun run = run_cli(temp_, "estimate - --json < \"" + video.string() + "\"");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const nlohmann::ordered_json got = nlohmann::ordered_json::parse(run.out);
+    EXPECT_EQ(got["frame_count"], 20);
+    EXPECT_TRUE(spool_is_empty());
+}
+
+TEST_F(StandardInputRun, SaysWhatIsWrongWithTheInput)
+{
+    struct Row {
+        const char* input;
+        const char* err;
+    };
+    const Row table[] = {
+        {"/dev/null", "vantelle-cli: Could not load file: -: standard input is empty; pipe a GIF "
+                      "or video into it, or give the file's path\n"},
+        {"\"" VANTELLE_SAMPLE_GIF "\" --end 12",
+         "vantelle-cli: --end: \"12\" is not one of the frame indices 0 to 11; run with --help "
+         "for more information\n"},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.input);
+        const CliRun run = run_cli(temp_, std::string("estimate - < ") + r.input);
+        EXPECT_NE(run.exit_code, 0);
+        EXPECT_EQ(run.err, r.err);
+        EXPECT_TRUE(spool_is_empty());
+    }
 }
 
 TEST(CliConvert, WritesTheAtlasAndScriptsAndListsThem)
@@ -152,24 +321,118 @@ TEST(CliConvert, WarnsOnStandardErrorWhenSecondLifeWouldRenameTheTexture)
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / (stem + "_sl_atlas_512x384.png")));
 }
 
+// Whether `err` is exactly one line.
+bool one_line(const std::string& err) { return !err.empty() && err.find('\n') == err.size() - 1; }
+
 TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
 {
     TempFolder temp;
-    std::ofstream(temp.path() / "bad.gif") << "nope";
-    const CliRun load = run_cli(temp, "convert \"" + (temp.path() / "bad.gif").string() +
-                                          "\" -o \"" + (temp.path() / "o").string() + "\"");
+    const std::string bad = (temp.path() / "bad.gif").string();
+    std::ofstream(bad) << "nope";
+    const CliRun load =
+        run_cli(temp, "convert \"" + bad + "\" -o \"" + (temp.path() / "o").string() + "\"");
     EXPECT_EQ(load.exit_code, 1);
-    EXPECT_EQ(load.err.rfind("Could not load file:\n", 0), 0u) << load.err;
+    EXPECT_EQ(load.err.rfind("vantelle-cli: Could not load file: " + bad + ": Not a GIF file", 0),
+              0u)
+        << load.err;
+    EXPECT_TRUE(one_line(load.err)) << load.err;
 
     const CliRun usage = run_cli(temp, "estimate " + SAMPLE + " --columns 7");
     EXPECT_EQ(usage.exit_code, 2);
+    EXPECT_EQ(usage.err.rfind("vantelle-cli: --columns: 7 not in ", 0), 0u) << usage.err;
+    EXPECT_TRUE(one_line(usage.err)) << usage.err;
     const CliRun range = run_cli(temp, "estimate " + SAMPLE + " --end 12");
     EXPECT_EQ(range.exit_code, 2) << range.err;
+    EXPECT_EQ(range.err, "vantelle-cli: --end: \"12\" is not one of the frame indices 0 to 11; "
+                         "run with --help for more information\n");
 
-    const CliRun export_failure = run_cli(temp, "convert " + SAMPLE + " -o \"" +
-                                                    (temp.path() / "e").string() + "\" --fps inf");
+    const std::string folder = (temp.path() / "e").string();
+    const CliRun export_failure =
+        run_cli(temp, "convert " + SAMPLE + " -o \"" + folder + "\" --fps inf");
     EXPECT_EQ(export_failure.exit_code, 1);
-    EXPECT_EQ(export_failure.err, "Export failed:\nFPS must be a finite number.\n");
+    EXPECT_EQ(export_failure.err,
+              "vantelle-cli: Export failed: " + folder + ": FPS must be a finite number.\n");
+}
+
+// A name can carry a terminal's commands and line breaks; they reach the terminal escaped.
+TEST(CliErrors, ShowControlCharactersInNamesEscaped)
+{
+    TempFolder temp;
+    std::ofstream(temp.path() / "bad\x1b[31m\tname\n.gif") << "nope";
+    const CliRun run =
+        run_cli(temp, "convert \"" + (temp.path() / "bad\x1b[31m\tname\n.gif").string() +
+                          "\" -o \"" + (temp.path() / "o").string() + "\"");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_TRUE(one_line(run.err)) << run.err;
+    EXPECT_NE(run.err.find("vantelle-cli: Could not load file: " + temp.path().string() +
+                           "/bad\\x1b[31m\\tname\\n.gif: "),
+              std::string::npos)
+        << run.err;
+}
+
+// FFmpeg's own words say what failed inside it; the line says what to do about it.
+TEST(CliErrors, WrapFfmpegsWordsInAdvice)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    TempFolder temp;
+    const std::string notes = (temp.path() / "notes.mp4").string();
+    std::ofstream(notes) << "These are notes, not a video.\n";
+    const CliRun run = run_cli(temp, "estimate \"" + notes + "\"");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(one_line(run.err)) << run.err;
+    EXPECT_EQ(run.err, "vantelle-cli: Could not load file: " + notes +
+                           ": Could not open video file notes.mp4: the file may be damaged, too "
+                           "large, or in a form this FFmpeg cannot decode; convert it to an "
+                           "ordinary MP4 (H.264) video and load that (FFmpeg says \"Invalid data "
+                           "found when processing input\").\n");
+}
+
+// The grid warning names what was loaded: a clip is no GIF.
+TEST(CliEstimate, CallsAVideoAVideo)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    TempFolder temp;
+    const std::filesystem::path video =
+        testing_support::test_data_dir() / "video" / "colours_25fps.mp4";
+    const CliRun run = run_cli(temp, "estimate \"" + video.string() + "\" --columns 3");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("\n\nThis video uses uneven frame spacing"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("This GIF"), std::string::npos);
+}
+
+// The window's lenient readers stand; what they use instead of a flag's text is told, and it is
+// what the export really uses.
+TEST(CliSettings, SayWhatReplacesAValueTheReadersRefuse)
+{
+    TempFolder temp;
+    const CliRun run =
+        run_cli(temp, "convert " + SAMPLE + " -o \"" + (temp.path() / "out").string() +
+                          "\" --fps abc --max-frames 0 --split --quiet");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "vantelle-cli: --fps abc is not a number; using 10\n"
+                       "vantelle-cli: --max-frames 0 is too low; using 1\n");
+    EXPECT_NE(read_file_bytes(temp.path() / "out" / "orbit_basic_loop.lsl").find("10.000"),
+              std::string::npos);
+    EXPECT_TRUE(
+        std::filesystem::exists(temp.path() / "out" / "orbit_sl_atlas_1024x1024_part_12.png"));
+}
+
+// A video longer than the frame cap is cut; the command line says where.
+TEST(CliEstimate, SaysWhereAVideoWasCut)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    TempFolder temp;
+    const std::filesystem::path video =
+        testing_support::test_data_dir() / "video" / "long_5fps.mkv";
+    const CliRun run = run_cli(temp, "estimate \"" + video.string() + "\"");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, "vantelle-cli: long_5fps.mkv runs 51 s; the first 50 s (500 frames at 10 "
+                       "per second) are used\n");
 }
 
 // A folder is no source whatever its name ends with; before, its size read as 2^63 - 1 and the
@@ -181,19 +444,31 @@ TEST(CliErrors, SayAnInputIsAFolder)
     const CliRun run = run_cli(temp, "convert \"" + (temp.path() / "x.gif").string() + "\" -o \"" +
                                          (temp.path() / "o").string() + "\"");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "Could not load file:\nx.gif is a folder, not a GIF or video file.\n");
+    EXPECT_EQ(run.err, "vantelle-cli: Could not load file: " + (temp.path() / "x.gif").string() +
+                           ": x.gif is a folder, not a GIF or video file.\n");
 }
 
-TEST(CliBatch, ReportsFailuresAndExitsWithOne)
+TEST(CliBatch, ReportsFailuresOnStandardErrorAndExitsWithOne)
 {
     TempFolder temp;
-    std::ofstream(temp.path() / "bad.gif") << "nope";
+    // Two files of one name: each failure names the path it was given by.
+    std::filesystem::create_directory(temp.path() / "a");
+    std::filesystem::copy_file(VANTELLE_SAMPLE_GIF, temp.path() / "a" / "x.gif");
+    std::filesystem::create_directory(temp.path() / "b");
+    std::ofstream(temp.path() / "b" / "x.gif") << "nope";
+    const std::string bad = (temp.path() / "b" / "x.gif").string();
     const CliRun run =
-        run_cli(temp, "batch " + SAMPLE + " \"" + (temp.path() / "bad.gif").string() + "\" -o \"" +
-                          (temp.path() / "out").string() + "\" --quiet");
+        run_cli(temp, "batch \"" + (temp.path() / "a" / "x.gif").string() + "\" \"" + bad +
+                          "\" -o \"" + (temp.path() / "out").string() + "\" --quiet");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.out.rfind("Batch finished with errors:\nbad.gif: ", 0), 0u) << run.out;
-    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "orbit_basic_loop.lsl"));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("vantelle-cli: Batch could not convert " + bad + ": Not a GIF file", 0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("\nvantelle-cli: Batch finished with errors: 1 of 2 files failed.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "x_basic_loop.lsl"));
 }
 
 TEST(CliExtract, WritesEveryFrameAndPrintsDurations)

@@ -220,6 +220,31 @@ TEST(DecodeVideo, StopsAtMaxFrames)
     }
 }
 
+TEST(DecodeVideo, TellsWhetherTheCapCutTheVideoShort)
+{
+    SKIP_WITHOUT_VIDEO();
+    struct Row {
+        const char* file;
+        int max_frames;
+        bool cut;
+    };
+    // The 2 s clip gives 20 frames at 10 a second; a cap of exactly 20 cuts nothing.
+    const Row table[] = {{"long_5fps.mkv", 500, true},
+                         {"colours_25fps.mp4", 500, false},
+                         {"colours_25fps.mp4", 20, false},
+                         {"colours_25fps.mp4", 19, true}};
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.file << " capped at " << r.max_frames);
+        FrameList frames;
+        const VideoRun run = decode_video(video_fixture(r.file), 10.0, 100, r.max_frames, frames);
+        EXPECT_EQ(run.cut, r.cut);
+        EXPECT_EQ(run.max_frames, r.max_frames);
+        EXPECT_EQ(run.rate, 10.0);
+        ASSERT_TRUE(run.stated_seconds);
+        EXPECT_NEAR(*run.stated_seconds, r.file[0] == 'l' ? 51.0 : 2.0, 0.1);
+    }
+}
+
 TEST(DecodeVideo, AppendsAfterFramesAlreadyHeld)
 {
     SKIP_WITHOUT_VIDEO();

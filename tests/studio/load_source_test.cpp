@@ -127,6 +127,35 @@ TEST(AfterLoadSource, FailsWithoutFrames)
     }
 }
 
+TEST(LoadNotice, TellsOfAVideoTheFrameCapCutShort)
+{
+    Studio studio;
+    studio.source_path = "clips/clip.mp4";
+    EXPECT_EQ(load_notice(studio), "") << "no video loaded";
+    studio.video = VideoRun{10.0, 500, 120.0, false};
+    EXPECT_EQ(load_notice(studio), "") << "not cut";
+    struct Row {
+        VideoRun run;
+        const char* notice;
+    };
+    const Row table[] = {
+        {{10.0, 500, 120.0, true},
+         "clip.mp4 runs 120 s; the first 50 s (500 frames at 10 per second) are used"},
+        {{10.0, 500, 61.46, true},
+         "clip.mp4 runs 61.46 s; the first 50 s (500 frames at 10 per second) are used"},
+        {{4.0, 500, std::nullopt, true},
+         "clip.mp4 runs longer than 125 s; the first 125 s (500 frames at 4 per second) are used"},
+        // A stated length that contradicts the cut is not repeated.
+        {{10.0, 500, 49.0, true},
+         "clip.mp4 runs longer than 50 s; the first 50 s (500 frames at 10 per second) are used"},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.notice);
+        studio.video = r.run;
+        EXPECT_EQ(load_notice(studio), r.notice);
+    }
+}
+
 TEST(LoadVideo, NonGifFilesGoToTheVideoDecoder)
 {
     TempFolder temp;

@@ -47,8 +47,9 @@ endif()
 
 execute_process(COMMAND "${PREFIX}/${BINDIR}/vantelle-cli" --version
                 RESULT_VARIABLE result OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT result EQUAL 0 OR NOT version STREQUAL VERSION)
-    fail("installed vantelle-cli --version gave \"${version}\" (exit ${result}), not ${VERSION}")
+if(NOT result EQUAL 0 OR NOT version STREQUAL "vantelle-cli ${VERSION}")
+    fail("installed vantelle-cli --version gave \"${version}\" (exit ${result}), "
+         "not vantelle-cli ${VERSION}")
 endif()
 
 if(NOT WITH_GUI)

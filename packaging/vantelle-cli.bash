@@ -66,6 +66,8 @@ _vantelle_cli()
 
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$flags" -- "$cur")
+    elif [[ $command == help ]] && ((COMP_CWORD > i + 1)); then
+        COMPREPLY=() # help explains one command
     elif [[ -z $command || $command == help ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     else

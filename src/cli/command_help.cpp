@@ -61,6 +61,7 @@ void add_help_texts(CLI::App& app)
         const bool has_choices = command->get_option_no_throw("--script-type") != nullptr;
         command->footer((has_choices ? choices_note : "") + examples_text(examples.lines));
     }
+    // The program's own help shows the two commands people start with.
     app.footer("Run \"" + app.get_name() +
                " help COMMAND\" for a command's settings, their defaults and examples.\n\n" +
                examples_text(std::array{EXAMPLES[1].lines[0], EXAMPLES[0].lines[1]}));

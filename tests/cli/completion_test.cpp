@@ -188,6 +188,7 @@ TEST(Completion, BashCompletesWhatIsTypedInAnyLetterCase)
     const Row table[] = {
         {"vantelle-cli conv", {"convert"}},
         {"vantelle-cli help ex", {"extract"}},
+        {"vantelle-cli help extract ", {}},
         {"vantelle-cli batch a.gif --ke", {"--keep-motion"}},
         {"vantelle-cli convert a.gif --script-type man", {"Manual-UV"}},
         {"vantelle-cli convert a.gif --script-type LLS", {"llSetTextureAnim"}},

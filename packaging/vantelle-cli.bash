@@ -19,6 +19,12 @@ _vantelle_cli_offer()
 _vantelle_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+    # bash splits "--face=all" at the '=' into "--face", "=" and "all".
+    if [[ $cur == = ]]; then
+        cur=""
+    elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
     local commands="estimate convert batch extract help"
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do

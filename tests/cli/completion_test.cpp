@@ -138,10 +138,26 @@ std::vector<std::string> run_script(const TempFolder& temp, const std::string& s
     return lines_of(run.out);
 }
 
-// What bash offers for `line`, completed at its end the way bash calls the function on Tab.
+// What bash offers for `line`, completed at its end the way bash calls the function on Tab:
+// the words split at blanks, and an '=' a word of its own, as bash's word breaks make it.
 Words bash_offers(const TempFolder& temp, const std::string& line)
 {
-    std::vector<std::string> words = split(line, ' ');
+    std::vector<std::string> words;
+    for (const std::string& blank_separated : split(line, ' ')) {
+        std::string word;
+        for (const char c : blank_separated) {
+            if (c != '=') {
+                word += c;
+                continue;
+            }
+            if (!word.empty())
+                words.push_back(word);
+            words.push_back("=");
+            word.clear();
+        }
+        if (!word.empty())
+            words.push_back(word);
+    }
     if (line.ends_with(' '))
         words.push_back("");
     std::string array;
@@ -196,6 +212,8 @@ TEST(Completion, BashCompletesWhatIsTypedInAnyLetterCase)
         {"vantelle-cli estimate a.gif --cull adaptive_d", {"Adaptive-duplicate-removal"}},
         {"vantelle-cli convert a.gif --face all_", {"ALL_SIDES"}},
         {"vantelle-cli convert a.gif --face all-", {"ALL_SIDES"}},
+        {"vantelle-cli convert a.gif --face=all", {"ALL_SIDES"}},
+        {"vantelle-cli convert a.gif --atlas-size=", {"512", "1024", "2048"}},
         {"vantelle-cli convert a.gif --columns 1", {"1", "10", "12", "16"}},
         {"vantelle-cli convert a.gif --max-frames ", {}},
         {"vantelle-cli convert a.gif --crop ", {}},

@@ -40,3 +40,7 @@ function(vantelle_install_man_page source)
     string(REGEX MATCH "([1-9])\\.in$" section "${source}")
     vantelle_install_compressed("${source}" "${CMAKE_INSTALL_MANDIR}/man${CMAKE_MATCH_1}")
 endfunction()
+
+# Shell completion of vantelle-cli, where bash-completion and Debian's zsh look for it.
+set(VANTELLE_BASH_COMPLETION_DIR "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+set(VANTELLE_ZSH_COMPLETION_DIR "${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions")

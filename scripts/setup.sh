@@ -10,6 +10,8 @@ packages=(
     libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth
     dpkg-dev file desktop-file-utils strace time
+    # zsh: the tests load vantelle-cli's zsh completion in it (bash's is loaded in bash).
+    zsh
     # The sanitize and fuzz presets: clang, its sanitizer and libFuzzer runtimes, and llvm's
     # symbolizer so their reports name source lines.
     clang libclang-rt-dev llvm

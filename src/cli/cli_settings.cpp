@@ -3,6 +3,7 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/lenient_parse.h"
+#include "cli/choice_option.h"
 #include "studio/studio_operations.h"
 
 #include <CLI/CLI.hpp>
@@ -60,25 +61,46 @@ CropBox parse_crop(const std::string& text)
 
 void add_setting_flags(CLI::App& command, SettingFlags& flags, bool per_source)
 {
+    // The help's defaults are a fresh window's, read from the settings themselves.
+    const ExportSettings defaults;
     if (per_source) {
-        command.add_option("--start", flags.start, "Start frame (default 0)");
-        command.add_option("--end", flags.end, "End frame (default: the last)");
-        command.add_option("--fps", flags.fps, "FPS / LSL speed (default: from the source)");
-        command.add_option("--crop", flags.crop, "Crop box L,T,R,B in source pixels");
+        command.add_option("--start", flags.start, "Start frame (default 0)")->type_name("FRAME");
+        command.add_option("--end", flags.end, "End frame (default: the last)")->type_name("FRAME");
+        command.add_option("--fps", flags.fps, "FPS / LSL speed (default: from the source)")
+            ->type_name("FPS");
+        command
+            .add_option("--crop", flags.crop,
+                        "Crop box L,T,R,B in source pixels (default: the whole frame)")
+            ->type_name("L,T,R,B");
     }
-    command.add_option("--atlas-size", flags.atlas_size, "Atlas size")
-        ->check(CLI::IsMember(atlas_size_choices()));
-    command.add_option("--columns", flags.columns, "Columns")
-        ->check(CLI::IsMember(texts_of(SUPPORTED_COLUMNS)));
-    command.add_option("--face", flags.face, "SL face")->check(CLI::IsMember(texts_of(SL_FACES)));
-    command.add_option("--script-type", flags.script_type, "Script type")
-        ->check(CLI::IsMember(texts_of(SCRIPT_TYPES)));
-    command.add_option("--cull", flags.cull, "Cull mode")
-        ->check(CLI::IsMember(texts_of(CULL_MODES)));
-    command.add_option("--every", flags.every, "Every X (cull mode \"Keep every X frame\")");
-    command.add_option("--threshold", flags.threshold,
-                       "Duplicate threshold (cull mode \"Adaptive duplicate removal\")");
-    command.add_flag("--basic,!--no-basic", flags.basic, "Write the basic loop script (default)");
+    add_choice_option(command, "--atlas-size", flags.atlas_size, "Atlas size", atlas_size_choices(),
+                      defaults.size_var)
+        ->type_name("SIZE");
+    add_choice_option(command, "--columns", flags.columns, "Columns", texts_of(SUPPORTED_COLUMNS),
+                      defaults.columns_var)
+        ->type_name("COLUMNS");
+    add_choice_option(command, "--face", flags.face, "SL face", texts_of(SL_FACES),
+                      defaults.face_var)
+        ->type_name("FACE");
+    add_choice_option(command, "--script-type", flags.script_type, "Script type",
+                      texts_of(SCRIPT_TYPES), defaults.script_type_var)
+        ->type_name("TYPE");
+    add_choice_option(command, "--cull", flags.cull, "Cull mode", texts_of(CULL_MODES),
+                      defaults.cull_mode_var)
+        ->type_name("MODE");
+    command
+        .add_option("--every", flags.every,
+                    "Every X, for cull mode \"Keep every X frame\" (default " +
+                        defaults.cull_every_var + ")")
+        ->type_name("X");
+    command
+        .add_option("--threshold", flags.threshold,
+                    "Duplicate threshold, for cull mode \"Adaptive duplicate removal\" "
+                    "(default " +
+                        defaults.dup_threshold_var + ")")
+        ->type_name("THRESHOLD");
+    command.add_flag("--basic,!--no-basic", flags.basic,
+                     "Write the basic loop script, or do not (default: written)");
     command.add_flag("--ping-pong", flags.ping_pong, "Write the ping-pong script");
     command.add_flag("--one-shot", flags.one_shot, "Write the one-shot script");
     command.add_flag("--split", flags.split, "Split into multiple atlases");
@@ -86,7 +108,10 @@ void add_setting_flags(CLI::App& command, SettingFlags& flags, bool per_source)
                      "Power-of-two atlas height, so Second Life keeps every pixel on upload");
     command.add_flag("--keep-motion", flags.keep_motion,
                      "Keep motion: cut every frame to the box all frames share");
-    command.add_option("--max-frames", flags.max_frames, "Max frames per atlas (default 64)");
+    command
+        .add_option("--max-frames", flags.max_frames,
+                    "Max frames per atlas (default " + defaults.max_frames_per_atlas_var + ")")
+        ->type_name("N");
 }
 
 void apply_setting_flags(Studio& studio, const SettingFlags& flags)

@@ -2,8 +2,9 @@
 // settings given as the texts the window's controls would hold.
 #include "base/constants.h"
 #include "base/path_text.h"
-#include "cli/cli_messages.h"
+#include "cli/command_help.h"
 #include "cli/commands.h"
+#include "cli/usage_errors.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,12 +18,9 @@ int main(int argc, char** argv)
     CLI::App app{"Turns an animated GIF or a short video into Second Life texture atlases and "
                  "LSL scripts.",
                  "vantelle-cli"};
-    app.set_version_flag("--version", std::string(APP_VERSION));
+    app.set_version_flag("-V,--version", "vantelle-cli " + std::string(APP_VERSION),
+                         "Print the version and exit");
     app.require_subcommand(1);
-    // Set before the subcommands are added, which copy it: a parse error is one line too.
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return error_line(std::string(e.what()) + "; run with --help for more information") + "\n";
-    });
 
     std::string input, output;
     std::vector<std::string> batch_inputs;
@@ -54,6 +52,10 @@ int main(int argc, char** argv)
     extract->add_option("INPUT", input, "GIF or video file")->required();
     extract->add_option("-o,--output", output, "Frames folder")->required();
 
+    std::string help_topic;
+    CLI::App* help = add_help_command(app, help_topic);
+    add_help_texts(app);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -61,9 +63,11 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return 2;
+        return report_usage_error(app, e);
     }
+
+    if (*help)
+        return print_help(app, help_topic);
 
     const auto path = [](const std::string& text) { return path_from_utf8(text); };
     if (*estimate)

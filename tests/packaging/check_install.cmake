@@ -1,7 +1,8 @@
 # Installs the build into PREFIX and checks that exactly the programs, the window's run-time
-# files, the desktop entry, its icons and the man pages are there: nothing missing, no test
-# program or screenshot tool, the resources where the installed window looks for them, and a
-# desktop entry whose program and icon are the installed ones.
+# files, the desktop entry, its icons, the man pages and the shell completion are there: nothing
+# missing, no test program or screenshot tool, the resources where the installed window looks
+# for them, a desktop entry whose program and icon are the installed ones, and completion that
+# bash and zsh load for vantelle-cli.
 
 function(fail)
     string(JOIN "" text ${ARGN})
@@ -23,7 +24,9 @@ set(expected
     "${BINDIR}/vantelle-cli"
     "${MANDIR}/man1/vantelle-cli.1${gz_suffix}"
     "${DATADIR}/doc/vantelle/copyright"
-    "${DATADIR}/doc/vantelle/changelog${gz_suffix}")
+    "${DATADIR}/doc/vantelle/changelog${gz_suffix}"
+    "${BASH_COMPLETION_DIR}/vantelle-cli"
+    "${ZSH_COMPLETION_DIR}/_vantelle-cli")
 if(WITH_GUI)
     list(APPEND expected
          "${BINDIR}/vantelle"
@@ -47,8 +50,35 @@ endif()
 
 execute_process(COMMAND "${PREFIX}/${BINDIR}/vantelle-cli" --version
                 RESULT_VARIABLE result OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT result EQUAL 0 OR NOT version STREQUAL VERSION)
-    fail("installed vantelle-cli --version gave \"${version}\" (exit ${result}), not ${VERSION}")
+if(NOT result EQUAL 0 OR NOT version STREQUAL "vantelle-cli ${VERSION}")
+    fail("installed vantelle-cli --version gave \"${version}\" (exit ${result}), "
+         "not vantelle-cli ${VERSION}")
+endif()
+
+# bash-completion loads completions/<command> when <command> is first completed, and expects it
+# to register itself; zsh's compinit reads the #compdef line of each file on its path.
+find_program(BASH bash)
+if(BASH)
+    execute_process(COMMAND "${BASH}" -c "source \"$0\" && complete -p vantelle-cli"
+                            "${PREFIX}/${BASH_COMPLETION_DIR}/vantelle-cli"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE registered ERROR_VARIABLE registered)
+    if(NOT result EQUAL 0 OR NOT registered MATCHES "-F _vantelle_cli vantelle-cli")
+        fail("the installed bash completion does not register vantelle-cli: ${registered}")
+    endif()
+endif()
+find_program(ZSH zsh)
+if(ZSH)
+    string(CONCAT probe "fpath=($0 $fpath) && autoload -Uz compinit && compinit -u -D && "
+                        "print -r -- $_comps[vantelle-cli]")
+    execute_process(COMMAND "${ZSH}" -f -c "${probe}" "${PREFIX}/${ZSH_COMPLETION_DIR}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE registered ERROR_VARIABLE registered
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT result EQUAL 0 OR NOT registered STREQUAL "_vantelle-cli")
+        fail("zsh's compinit does not take the installed completion for vantelle-cli: "
+             "${registered}")
+    endif()
+else()
+    message(STATUS "zsh not found; its completion is checked for presence only")
 endif()
 
 if(NOT WITH_GUI)

@@ -81,8 +81,12 @@ std::string explain(const CLI::App& app, const CLI::ParseError& error)
 
 int report_usage_error(const CLI::App& app, const CLI::ParseError& error)
 {
-    // One line, like every other error: typed words are shown escaped, never sent raw.
-    std::cerr << error_line(explain(app, error) + "; run with --help for more information") << "\n";
+    // One line, like every other error: typed words are shown escaped, never sent raw. A
+    // suggestion is all the help a typo needs.
+    std::string text = explain(app, error);
+    if (!text.ends_with('?'))
+        text += "; run with --help for more information";
+    std::cerr << error_line(text) << "\n";
     return 2;
 }
 

@@ -339,7 +339,8 @@ TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
 
     const CliRun usage = run_cli(temp, "estimate " + SAMPLE + " --columns 7");
     EXPECT_EQ(usage.exit_code, 2);
-    EXPECT_EQ(usage.err.rfind("vantelle-cli: --columns: 7 not in ", 0), 0u) << usage.err;
+    EXPECT_EQ(usage.err.rfind("vantelle-cli: estimate: --columns: \"7\" is not one of ", 0), 0u)
+        << usage.err;
     EXPECT_TRUE(one_line(usage.err)) << usage.err;
     const CliRun range = run_cli(temp, "estimate " + SAMPLE + " --end 12");
     EXPECT_EQ(range.exit_code, 2) << range.err;
@@ -496,8 +497,12 @@ TEST(CliEstimate, ShowsTheFpsRefusalThatConvertGives)
         const CliRun convert =
             run_cli(temp, "convert " + SAMPLE + " -o \"" + folder + "\"" + flags);
         EXPECT_EQ(convert.exit_code, 1);
-        const std::string refusal = convert.err.substr(convert.err.find('\n') + 1);
-        ASSERT_FALSE(refusal.empty()) << convert.err;
+        // "vantelle-cli: Export failed: «folder»: «refusal»"
+        const std::string failed = "Export failed: " + folder + ": ";
+        const std::size_t at = convert.err.find(failed);
+        ASSERT_NE(at, std::string::npos) << convert.err;
+        const std::string refusal = convert.err.substr(at + failed.size());
+        ASSERT_GT(refusal.size(), 1u) << convert.err;
         EXPECT_NE(estimate.out.find("\"warning\": \"" + refusal.substr(0, refusal.size() - 1) +
                                     "\", \"warning_style\": \"warning\""),
                   std::string::npos)

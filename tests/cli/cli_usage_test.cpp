@@ -33,7 +33,8 @@ TEST(CliTypos, NameTheNearestCommandOrFlag)
         {"conver x.gif -o out", "vantelle-cli: unknown command \"conver\". Did you mean convert?"},
         {"extarct x.gif -o f", "vantelle-cli: unknown command \"extarct\". Did you mean extract?"},
         {"Estimate x.gif", "vantelle-cli: unknown command \"Estimate\". Did you mean estimate?"},
-        {"frobnicate", "vantelle-cli: unknown command \"frobnicate\""},
+        {"frobnicate",
+         "vantelle-cli: unknown command \"frobnicate\"; run with --help for more information"},
         {"--verison", "vantelle-cli: unknown flag --verison. Did you mean --version?"},
         {"convert x.gif -o out --ping-pnog",
          "vantelle-cli: convert: unknown flag --ping-pnog. Did you mean --ping-pong?"},
@@ -46,11 +47,13 @@ TEST(CliTypos, NameTheNearestCommandOrFlag)
                                       "--keep-motion?"},
         {"batch a.gif -o out -quiet",
          "vantelle-cli: batch: unknown flag -quiet. Did you mean --quiet?"},
-        {"estimate x.gif --zzzzzz", "vantelle-cli: estimate: unknown flag --zzzzzz"},
-        {"extract a.gif b.gif -o f", "vantelle-cli: extract: unexpected argument \"b.gif\""},
+        {"estimate x.gif --zzzzzz",
+         "vantelle-cli: estimate: unknown flag --zzzzzz; run with --help for more information"},
+        {"extract a.gif b.gif -o f", "vantelle-cli: extract: unexpected argument \"b.gif\"; run "
+                                     "with --help for more information"},
         {"help conver", "vantelle-cli: help: unknown command \"conver\". Did you mean convert?"},
         {"", "vantelle-cli: no command given; the commands are estimate, convert, batch, "
-             "extract, help"},
+             "extract, help; run with --help for more information"},
     };
     TempFolder temp;
     for (const Row& r : table) {
@@ -108,16 +111,18 @@ TEST(CliChoices, RefuseOtherValuesListingTheValidOnes)
         std::string flags, error;
     };
     const Row table[] = {
-        {"--columns 7", "vantelle-cli: estimate: --columns: \"7\" is not one of Auto, 1, 2, 3, "
-                        "4, 5, 6, 8, 10, 12, 16, 20, 24 or 32"},
+        {"--columns 7",
+         "vantelle-cli: estimate: --columns: \"7\" is not one of Auto, 1, 2, 3, "
+         "4, 5, 6, 8, 10, 12, 16, 20, 24 or 32; run with --help for more information"},
         {"--atlas-size 300",
-         "vantelle-cli: estimate: --atlas-size: \"300\" is not one of 512, 1024 or 2048"},
+         "vantelle-cli: estimate: --atlas-size: \"300\" is not one of 512, 1024 or 2048; run with "
+         "--help for more information"},
         {"--script-type manual", "vantelle-cli: estimate: --script-type: \"manual\" is not one "
                                  "of llSetTextureAnim or \"Manual UV\". Did you mean \"Manual "
                                  "UV\"?"},
         {"--script-type texture",
          "vantelle-cli: estimate: --script-type: \"texture\" is not one of llSetTextureAnim or "
-         "\"Manual UV\""},
+         "\"Manual UV\"; run with --help for more information"},
         {"--script-type manul-uv",
          "vantelle-cli: estimate: --script-type: \"manul-uv\" is not one of llSetTextureAnim or "
          "\"Manual UV\". Did you mean \"Manual UV\"?"},
@@ -247,7 +252,8 @@ TEST(CliHelp, EveryCommandShowsTwoExamplesThatParse)
                 run_shell(folder, "cd " + quoted(folder.path().string()) + " && " + program +
                                       example.substr(std::string("vantelle-cli").size()));
             EXPECT_NE(tried.exit_code, 2) << tried.err;
-            EXPECT_EQ(tried.err.find("vantelle-cli: "), std::string::npos) << tried.err;
+            // It may fail for want of its files, never for its words.
+            EXPECT_EQ(tried.err.find("for more information"), std::string::npos) << tried.err;
         }
     }
 }

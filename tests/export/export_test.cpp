@@ -170,7 +170,8 @@ TEST(ExportTo, RefusesBeforeMakingTheFolder)
         {"infinite FPS", "inf", false, 3, false, "FPS must be a finite number.", true},
         {"FPS beyond a float", "1e39", false, 3, false, "FPS must be at most 3.4e38", true},
         {"FPS just beyond a float", "3.5e38", false, 3, false, "FPS must be at most 3.4e38", true},
-        {"a last atlas of no duration", "1e6", false, 65, true, "an atlas of 1 frames", true},
+        {"a last atlas of no duration", "1e6", false, 65, true, "an atlas of 1 frame would last",
+         true},
         {"a row wider than the atlas", "10", false, 523, false, "523 x 1 cells", true},
     };
     for (const Row& r : table) {

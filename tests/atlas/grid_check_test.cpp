@@ -10,6 +10,17 @@
 namespace vantelle {
 namespace {
 
+// The grid problem of `frames` cells of `trimmed` under the window's texts for the three settings.
+std::optional<std::string> problem_under(int frames, Size trimmed, const char* size,
+                                         const char* columns, const char* type)
+{
+    ExportSettings s;
+    s.size_var = size;
+    s.columns_var = columns;
+    s.script_type_var = type;
+    return grid_problem(frames, trimmed, read_layout_settings(s));
+}
+
 using testing_support::frame_from;
 using testing_support::solid_image;
 
@@ -49,12 +60,8 @@ TEST(GridProblem, RefusesGridsThatLoseFramesOrThatTextureAnimationCannotPlay)
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message()
                      << r.frames << " frames, " << r.columns << ", " << r.type << " on " << r.size);
-        ExportSettings s;
-        s.size_var = r.size;
-        s.columns_var = r.columns;
-        s.script_type_var = r.type;
         const std::optional<std::string> problem =
-            grid_problem(r.frames, r.trimmed, read_layout_settings(s));
+            problem_under(r.frames, r.trimmed, r.size, r.columns, r.type);
         if (!r.says) {
             EXPECT_EQ(problem, std::nullopt);
             continue;
@@ -117,12 +124,8 @@ TEST(GridProblem, OffersOnlyChangesThatWouldLetEveryFramePlay)
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message()
                      << r.frames << " frames, " << r.columns << ", " << r.type << " on " << r.size);
-        ExportSettings s;
-        s.size_var = r.size;
-        s.columns_var = r.columns;
-        s.script_type_var = r.type;
         const std::optional<std::string> problem =
-            grid_problem(r.frames, r.trimmed, read_layout_settings(s));
+            problem_under(r.frames, r.trimmed, r.size, r.columns, r.type);
         ASSERT_TRUE(problem.has_value());
         EXPECT_TRUE(problem->ends_with(std::string(". ") + r.advice)) << *problem;
     }

@@ -2,6 +2,7 @@
 #include "base/constants.h"
 #include "export/export.h"
 #include "imaging/png_io.h"
+#include "shell_run.h"
 #include "sources/video_loader.h"
 #include "studio/load_source.h"
 #include "support/test_paths.h"
@@ -24,24 +25,11 @@ namespace {
 using testing_support::read_file_bytes;
 using testing_support::TempFolder;
 
-struct CliRun {
-    int exit_code;
-    std::string out, err;
-};
+using CliRun = testing_support::ShellRun;
 
 CliRun run_cli(const TempFolder& temp, const std::string& arguments)
 {
-    const auto out = temp.path() / "stdout.txt";
-    const auto err = temp.path() / "stderr.txt";
-    const std::string command = std::string("\"") + VANTELLE_CLI_PATH + "\" " + arguments + " >\"" +
-                                out.string() + "\" 2>\"" + err.string() + "\"";
-    const int status = std::system(command.c_str());
-#if defined(_WIN32)
-    const int code = status;
-#else
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    return {code, read_file_bytes(out), read_file_bytes(err)};
+    return testing_support::run_vantelle_cli(temp, arguments);
 }
 
 const std::string SAMPLE = std::string("\"") + VANTELLE_SAMPLE_GIF + "\"";

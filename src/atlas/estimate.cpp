@@ -61,7 +61,8 @@ std::optional<Refusal> export_refusal(const std::vector<FrameList>& chunks, Size
             return Refusal{e.what(), EstimateWarning::FpsRefused};
         }
     }
-    if (std::optional<std::string> problem = chunks_grid_problem(chunks, trimmed, read))
+    if (std::optional<std::string> problem =
+            chunks_grid_problem(chunks, trimmed, read, settings.split_var))
         return Refusal{std::move(*problem), EstimateWarning::GridCannotPlay};
     return std::nullopt;
 }

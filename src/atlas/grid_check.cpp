@@ -49,7 +49,8 @@ std::string grid_text(const AtlasLayout& layout)
 // The changes that would let every frame play, each tried on its own, written as one sentence.
 // Advice is only given where it works: a prime count keeps its single row of `count` columns on
 // any atlas size, so a larger atlas cannot bring it under llSetTextureAnim's limit.
-std::string remedies(int count, Size trimmed, const Grid& grid, const LayoutSettings& settings)
+std::string remedies(int count, Size trimmed, const Grid& grid, const LayoutSettings& settings,
+                     bool split)
 {
     const auto plays_with = [&](auto change) {
         LayoutSettings changed = settings;
@@ -57,7 +58,8 @@ std::string remedies(int count, Size trimmed, const Grid& grid, const LayoutSett
         return plays(count, trimmed, changed);
     };
     // Fewer frames always work in the end: a single frame fills a 1 x 1 grid.
-    std::vector<std::string> ways = {"Use fewer frames or split into multiple atlases"};
+    std::vector<std::string> ways = {split ? "Use fewer frames or lower Max frames per atlas"
+                                           : "Use fewer frames or split into multiple atlases"};
     bool larger_atlas = false;
     for (const int size : SUPPORTED_ATLAS_SIZES)
         if (size > settings.atlas_size)
@@ -98,7 +100,8 @@ std::string remedies(int count, Size trimmed, const Grid& grid, const LayoutSett
 
 } // namespace
 
-std::optional<std::string> grid_problem(int count, Size trimmed, const LayoutSettings& settings)
+std::optional<std::string> grid_problem(int count, Size trimmed, const LayoutSettings& settings,
+                                        bool split)
 {
     const Grid grid = grid_of(count, trimmed, settings);
     const AtlasLayout& layout = grid.layout;
@@ -107,22 +110,22 @@ std::optional<std::string> grid_problem(int count, Size trimmed, const LayoutSet
         return frames + " need a grid of " + grid_text(layout) + " cells, more than the " +
                std::to_string(layout.atlas_width) + " x " + std::to_string(grid.atlas_height) +
                " pixels of the atlas, so some frames would be lost. " +
-               remedies(count, trimmed, grid, settings);
+               remedies(count, trimmed, grid, settings, split);
     if (beyond_texture_anim(grid, settings))
         return frames + " need a grid of " + grid_text(layout) +
                " cells, but llSetTextureAnim plays at most " +
                std::to_string(MAX_TEXTURE_ANIM_GRID_SIDE) + " columns and " +
                std::to_string(MAX_TEXTURE_ANIM_GRID_SIDE) + " rows. " +
-               remedies(count, trimmed, grid, settings);
+               remedies(count, trimmed, grid, settings, split);
     return std::nullopt;
 }
 
 std::optional<std::string> chunks_grid_problem(const std::vector<FrameList>& chunks, Size trimmed,
-                                               const LayoutSettings& settings)
+                                               const LayoutSettings& settings, bool split)
 {
     for (const FrameList& chunk : chunks)
         if (std::optional<std::string> problem =
-                grid_problem(static_cast<int>(chunk.size()), trimmed, settings))
+                grid_problem(static_cast<int>(chunk.size()), trimmed, settings, split))
             return problem;
     return std::nullopt;
 }

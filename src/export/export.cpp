@@ -92,7 +92,8 @@ ExportPlan plan_export(const Studio& studio)
         counts.push_back(static_cast<int>(chunk.size()));
     check_playback_rate(studio.settings, counts);
     if (const std::optional<std::string> problem =
-            chunks_grid_problem(plan.chunks, plan.trimmed, read_layout_settings(studio.settings)))
+            chunks_grid_problem(plan.chunks, plan.trimmed, read_layout_settings(studio.settings),
+                                studio.settings.split_var))
         throw Error(*problem);
     return plan;
 }

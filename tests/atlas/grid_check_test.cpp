@@ -138,9 +138,27 @@ TEST(GridProblem, LooksAtEachChunkAsTheExportLaysItOut)
     s.split_var = true;
     const LayoutSettings read = read_layout_settings(s);
     // 523 frames in chunks of 64: 8 x 8 grids and a last one of 11 x 1, all playable.
-    EXPECT_EQ(chunks_grid_problem(make_chunks(frames_of(523), s), {8, 8}, read), std::nullopt);
+    EXPECT_EQ(chunks_grid_problem(make_chunks(frames_of(523), s), {8, 8}, read, true),
+              std::nullopt);
     s.split_var = false;
-    EXPECT_NE(chunks_grid_problem(make_chunks(frames_of(523), s), {8, 8}, read), std::nullopt);
+    EXPECT_NE(chunks_grid_problem(make_chunks(frames_of(523), s), {8, 8}, read, false),
+              std::nullopt);
+}
+
+TEST(GridProblem, AlreadySplitFramesAreToldToTakeFewerFramesPerAtlas)
+{
+    // 523 frames at up to 600 an atlas stay one prime chunk: splitting is on already, so only
+    // fewer frames per atlas (or another grid) can help.
+    ExportSettings s;
+    s.size_var = "512";
+    s.split_var = true;
+    s.max_frames_per_atlas_var = "600";
+    const std::optional<std::string> problem = chunks_grid_problem(
+        make_chunks(frames_of(523), s), {8, 8}, read_layout_settings(s), s.split_var);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find(". Use fewer frames or lower Max frames per atlas,"), std::string::npos)
+        << *problem;
+    EXPECT_EQ(problem->find("split into multiple atlases"), std::string::npos) << *problem;
 }
 
 } // namespace

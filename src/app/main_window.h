@@ -243,7 +243,8 @@ private:
     inline static GateDriver startup_gate_driver_;
     bool started_ = false;
     bool batch_running_ = false;
-    bool stop_batch_requested_ = false;
+    // Read by the batch's task token.
+    std::atomic<bool> stop_batch_requested_ = false;
     int refresh_runs_ = 0;
     // The shortcut action for a key press inside the window, if the key is one.
     std::function<void()> _shortcut_for(const QKeyEvent& key);

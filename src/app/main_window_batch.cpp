@@ -55,28 +55,38 @@ void Vantelle::batch_process()
         });
         QString place;
         std::optional<LoadingDisplay> loading;
-        BatchHooks hooks;
-        hooks.should_stop = [this] { return stop_batch_requested_; };
-        hooks.on_file = [&](std::size_t index, std::size_t count) {
-            loading.reset();
-            place = QString("   (file %1 of %2)").arg(index + 1).arg(count);
-            const QString name = qt_path(gifs[index].filename()) + place;
-            file_label->setText(name);
-            loading.emplace(*this, *progress, *file_label, name);
-        };
-        // The studio is half replaced while a file decodes: paint only, no input.
-        hooks.on_decode = [&](int decoded, int expected) { loading->show(decoded, expected); };
-        hooks.on_loaded = [&] {
+        // Closing the window sets the flag the token reads: the batch ends after the file at hand.
+        const TaskToken task(
+            [&](const TaskStep& step) {
+                switch (step.kind) {
+                case TaskStepKind::files_started: {
+                    loading.reset();
+                    place = QString("   (file %1 of %2)").arg(step.done + 1).arg(step.total);
+                    const QString name =
+                        qt_path(gifs[static_cast<std::size_t>(step.done)].filename()) + place;
+                    file_label->setText(name);
+                    loading.emplace(*this, *progress, *file_label, name);
+                    break;
+                }
+                case TaskStepKind::frames_decoded:
+                    // The studio is half replaced while a file decodes: paint only, no input.
+                    loading->show(step.done, step.total);
+                    break;
+                case TaskStepKind::atlases_written:
+                    show_progress(step.done, step.total);
+                    QCoreApplication::processEvents();
+                    break;
+                }
+            },
+            &stop_batch_requested_);
+        const auto on_loaded = [&] {
             loading.reset();
             _show_loaded_source();
             file_label->setText(file_label->text() + place);
             QCoreApplication::processEvents();
         };
-        hooks.on_progress = [this](int done, int total) {
-            show_progress(done, total);
-            QCoreApplication::processEvents();
-        };
-        failures = vantelle::batch_process(studio_, gifs, path_from_qt(folder), hooks);
+        failures =
+            vantelle::batch_process(studio_, gifs, path_from_qt(folder), task, on_loaded).failures;
     }
     if (stop_batch_requested_) {
         // The window was asked to close: what was written stays, nothing more is done.

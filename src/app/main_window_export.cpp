@@ -35,8 +35,9 @@ void Vantelle::export_assets()
     const std::string stem = export_stem(*studio_.source_path);
     std::vector<std::string> written;
     try {
-        written = export_to(studio_, target, stem,
-                            [this](int done, int total) { show_progress(done, total); });
+        const TaskToken task(
+            [this](const TaskStep& step) { show_progress(step.done, step.total); });
+        written = export_to(studio_, target, stem, task);
     } catch (const std::exception& e) {
         show_message(MessageKind::Critical,
                      "Export failed:\n" +

@@ -31,8 +31,9 @@ void Vantelle::load_source(const std::filesystem::path& path)
 {
     try {
         LoadingDisplay loading(*this, *progress, *file_label, qt_path(path.filename()));
-        load_any_source(studio_, path,
-                        [&loading](int decoded, int expected) { loading.show(decoded, expected); });
+        const TaskToken task(
+            [&loading](const TaskStep& step) { loading.show(step.done, step.total); });
+        load_any_source(studio_, path, task);
     } catch (const std::exception& e) {
         // The core has already dropped the old frames; the controls keep showing the old
         // source until a load succeeds. Playback stopped when decoding began.

@@ -85,4 +85,15 @@ std::string failure_line(std::string_view words, std::string_view path, std::str
     return error_line(text);
 }
 
+std::string interrupted_line(std::string_view folder, const std::vector<std::string>& written)
+{
+    if (written.empty())
+        return error_line("Interrupted; nothing was written.");
+    std::string names;
+    for (const std::string& name : written)
+        names += (names.empty() ? "" : ", ") + name;
+    return error_line("Interrupted; wrote " + names + " in " + std::string(folder) +
+                      "; nothing else was changed.");
+}
+
 } // namespace vantelle

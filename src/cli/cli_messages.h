@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantelle {
 
@@ -18,5 +19,13 @@ std::string error_line(std::string_view text);
 // path as the user gave it. `words` are the window's words for the step ("Could not load
 // file:", "Export failed:").
 std::string failure_line(std::string_view words, std::string_view path, std::string_view message);
+
+// The exit code of a command stopped by an interrupt, as shells report a process ended by SIGINT.
+inline constexpr int INTERRUPTED_EXIT_CODE = 130;
+
+// The line telling what a command stopped by Ctrl-C wrote whole into `folder` before it stopped
+// (every other name there is as it was): "vantelle-cli: Interrupted; nothing was written." or
+// "vantelle-cli: Interrupted; wrote a.png, b.png in out; nothing else was changed."
+std::string interrupted_line(std::string_view folder, const std::vector<std::string>& written);
 
 } // namespace vantelle

@@ -12,6 +12,7 @@
 #include "export/export.h"
 #include "export/leftovers.h"
 #include "imaging/png_io.h"
+#include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "sources/passed_picture.h"
 #include "studio/load_source.h"
@@ -106,10 +107,15 @@ std::string terminal_safe_lines(const std::string& text)
 
 // The window's load, then the flags on top of what the load reset. Returns the exit code of a
 // failure, or 0. `tell` prints the load's notice and what the lenient readers replaced.
-int load_with_flags(const Input& input, const SettingFlags& flags, Studio& studio, bool tell = true)
+// `task` may stop the load: the exit code is then INTERRUPTED_EXIT_CODE, after its line.
+int load_with_flags(const Input& input, const SettingFlags& flags, Studio& studio, bool tell = true,
+                    const TaskToken& task = TaskToken::unattended())
 {
     try {
-        load_any_source(studio, input.file);
+        load_any_source(studio, input.file, task);
+    } catch (const Cancelled&) {
+        std::cerr << interrupted_line("", {}) << "\n";
+        return INTERRUPTED_EXIT_CODE;
     } catch (const std::exception& e) {
         report_load_failure(input, e);
         return 1;
@@ -203,7 +209,7 @@ struct ConvertOutput {
 };
 
 // Exports the loaded studio and reports as convert does, or gives no value when a cell it needs
-// was not made ahead and its frame kept no picture.
+// was not made ahead and its frame kept no picture. An interrupt stops it between two files.
 std::optional<int> export_and_report(const Studio& studio, const Input& input,
                                      const std::filesystem::path& folder, ConvertOutput output,
                                      const MadeAhead* made_ahead)
@@ -211,11 +217,15 @@ std::optional<int> export_and_report(const Studio& studio, const Input& input,
     std::vector<std::string> written;
     try {
         ProgressBar bar(!output.quiet);
-        written = export_to(
-            studio, folder, export_stem(input.file),
-            [&](int done, int total) { bar.show("Atlases", done, total); }, made_ahead);
+        const TaskToken task(
+            [&](const TaskStep& step) { bar.show("Atlases", step.done, step.total); },
+            &interrupt_requested());
+        written = export_to(studio, folder, export_stem(input.file), task, made_ahead);
     } catch (const PictureNotHeld&) {
         return std::nullopt;
+    } catch (const Cancelled& e) {
+        std::cerr << interrupted_line(path_to_utf8(folder), e.written()) << "\n";
+        return INTERRUPTED_EXIT_CODE;
     } catch (const std::exception& e) {
         report_export_failure(folder, failure_text(e, "export the atlases and scripts"));
         return 1;
@@ -248,11 +258,15 @@ std::optional<int> convert_passing(const Input& input, const std::filesystem::pa
     Studio studio;
     MadeAhead made;
     try {
+        const TaskToken task({}, &interrupt_requested());
         load_for_export(
-            studio, input.file, [&](Studio& planned) { apply_setting_flags(planned, flags); },
-            made);
+            studio, input.file, [&](Studio& planned) { apply_setting_flags(planned, flags); }, made,
+            task);
     } catch (const PictureNotHeld&) {
         return std::nullopt;
+    } catch (const Cancelled&) {
+        std::cerr << interrupted_line("", {}) << "\n";
+        return INTERRUPTED_EXIT_CODE;
     } catch (const std::exception& e) {
         report_load_failure(input, e);
         return 1;
@@ -274,12 +288,16 @@ int run_convert(const std::filesystem::path& given, const std::filesystem::path&
     if (const int failure = open_input(given, spooled, input))
         return failure;
     const ConvertOutput output{quiet, json, clean};
+    // After the spooling, which a Ctrl-C ends at once: from here on the work stops at its next
+    // step, the spool and every temporary file go, and the finished files stay whole.
+    const StopOnInterrupt stop_on_interrupt;
     // A long source held whole takes memory and time; only its cells are needed here.
     bool told = false;
     if (const std::optional<int> code = convert_passing(input, folder, flags, output, told))
         return *code;
     Studio studio;
-    if (const int failure = load_with_flags(input, flags, studio, !told))
+    const TaskToken task({}, &interrupt_requested());
+    if (const int failure = load_with_flags(input, flags, studio, !told, task))
         return failure;
     return export_and_report(studio, input, folder, output, nullptr).value();
 }
@@ -291,15 +309,25 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
     if (const int failure = apply_flags_or_report(flags, studio))
         return failure;
     std::size_t failed = 0;
+    const StopOnInterrupt stop_on_interrupt;
     for (std::size_t i = 0; i < gifs.size(); ++i) {
         ProgressBar bar(!quiet);
-        BatchHooks hooks;
-        hooks.on_progress = [&](int done, int total) {
-            bar.show("File " + std::to_string(i + 1) + "/" + std::to_string(gifs.size()), done,
-                     total);
-        };
+        const TaskToken task(
+            [&](const TaskStep& step) {
+                if (step.kind == TaskStepKind::atlases_written)
+                    bar.show("File " + std::to_string(i + 1) + "/" + std::to_string(gifs.size()),
+                             step.done, step.total);
+            },
+            &interrupt_requested());
         // One file at a time, so that each failure is told with the path it was given by.
-        const std::vector<std::string> failures = batch_process(studio, {gifs[i]}, folder, hooks);
+        const BatchResult result = batch_process(studio, {gifs[i]}, folder, task);
+        if (result.stopped) {
+            std::cerr << error_line("Interrupted after " + std::to_string(i) + " of " +
+                                    std::to_string(gifs.size()) + " files.")
+                      << "\n";
+            return INTERRUPTED_EXIT_CODE;
+        }
+        const std::vector<std::string>& failures = result.failures;
         if (failures.empty())
             continue;
         ++failed;

@@ -9,29 +9,33 @@
 
 namespace vantelle {
 
-std::vector<std::string> batch_process(Studio& studio,
-                                       const std::vector<std::filesystem::path>& gifs,
-                                       const std::filesystem::path& folder, const BatchHooks& hooks)
+BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::path>& gifs,
+                          const std::filesystem::path& folder, const TaskToken& task,
+                          const std::function<void()>& on_loaded)
 {
-    std::vector<std::string> failures;
-    for (std::size_t i = 0; i < gifs.size(); ++i) {
-        if (hooks.should_stop && hooks.should_stop())
+    BatchResult result;
+    // Each file hears the batch's listener but not its stop: a file is finished once begun.
+    const TaskToken file_task(task.listener());
+    const int count = static_cast<int>(gifs.size());
+    for (const std::filesystem::path& gif : gifs) {
+        if (task.stop_requested()) {
+            result.stopped = true;
             break;
-        const std::filesystem::path& gif = gifs[i];
-        if (hooks.on_file)
-            hooks.on_file(i, gifs.size());
+        }
+        task.report(TaskStepKind::files_started, static_cast<int>(result.files_done), count);
         try {
             // Every file is read as a GIF, whatever its extension.
-            load_gif(studio, gif, hooks.on_decode);
-            if (hooks.on_loaded)
-                hooks.on_loaded();
-            export_to(studio, folder, export_stem(gif), hooks.on_progress);
+            load_gif(studio, gif, file_task);
+            if (on_loaded)
+                on_loaded();
+            export_to(studio, folder, export_stem(gif), file_task);
         } catch (const std::exception& e) {
-            failures.push_back(path_to_utf8(gif.filename()) + ": " +
-                               failure_text(e, "export " + path_to_utf8(gif.filename())));
+            result.failures.push_back(path_to_utf8(gif.filename()) + ": " +
+                                      failure_text(e, "export " + path_to_utf8(gif.filename())));
         }
+        ++result.files_done;
     }
-    return failures;
+    return result;
 }
 
 std::string batch_summary(const std::vector<std::string>& failures)

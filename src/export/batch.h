@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/decode_progress.h"
+#include "base/task_token.h"
 #include "studio/studio.h"
 
 #include <filesystem>
@@ -10,27 +10,24 @@
 
 namespace vantelle {
 
-struct BatchHooks {
-    // Before each file is loaded: its place in the batch, from 0, and the number of files.
-    std::function<void(std::size_t index, std::size_t count)> on_file;
-    // After each file's load succeeded (the window refreshes its controls here).
-    std::function<void()> on_loaded;
-    // Forwarded to export_to for each file.
-    std::function<void(int done, int total)> on_progress;
-    // Forwarded to the load of each file.
-    DecodeProgress on_decode;
-    // Asked before each file: true ends the batch there, with the files done so far written.
-    std::function<bool()> should_stop;
+// What a batch did: one "«file name»: «message»" line per failed file, how many files it went
+// through (written or failed), and whether it was stopped before the last.
+struct BatchResult {
+    std::vector<std::string> failures;
+    std::size_t files_done = 0;
+    bool stopped = false;
 };
 
-// Loads each file as a GIF and exports it into `folder` with the studio's settings, in order,
-// until `should_stop` says otherwise.
-// Returns one "«file name»: «message»" line per failed file; never throws for a file's failure.
-// Leaves the last file's state in `studio`; reloading the previous source is the caller's step.
-std::vector<std::string> batch_process(Studio& studio,
-                                       const std::vector<std::filesystem::path>& gifs,
-                                       const std::filesystem::path& folder,
-                                       const BatchHooks& hooks = {});
+// Loads each file as a GIF and exports it into `folder` with the studio's settings, in order.
+// `task` hears "file k of n" before each file, then that file's frames and atlases; stopping it
+// ends the batch after the file at hand, which is finished whole. `on_loaded` runs after each
+// file's load succeeded (the window refreshes its controls there). Never throws for a file's
+// failure. Leaves the last file's state in `studio`; reloading the previous source is the
+// caller's step.
+BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::path>& gifs,
+                          const std::filesystem::path& folder,
+                          const TaskToken& task = TaskToken::unattended(),
+                          const std::function<void()>& on_loaded = {});
 
 // The summary box text: "Batch export complete." or "Batch finished with errors:" followed by
 // the first ten failure lines, one per line.

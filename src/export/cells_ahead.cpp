@@ -199,13 +199,13 @@ private:
 
 void load_for_export(Studio& studio, const std::filesystem::path& path,
                      const std::function<void(Studio&)>& settle, MadeAhead& made,
-                     const DecodeProgress& progress)
+                     const TaskToken& task)
 {
     CellMaker make_cells(studio, path, settle, made);
     if (is_gif_path(path))
-        load_gif_passing(studio, path, std::ref(make_cells), progress);
+        load_gif_passing(studio, path, std::ref(make_cells), task);
     else
-        load_video_passing(studio, path, std::ref(make_cells), progress);
+        load_video_passing(studio, path, std::ref(make_cells), task);
     make_cells.finish();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "atlas/made_ahead.h"
-#include "sources/decode_progress.h"
+#include "base/task_token.h"
 #include "studio/studio.h"
 
 #include <filesystem>
@@ -22,6 +22,6 @@ namespace vantelle {
 // should hold at once. Otherwise throws as load_any_source does.
 void load_for_export(Studio& studio, const std::filesystem::path& path,
                      const std::function<void(Studio&)>& settle, MadeAhead& made,
-                     const DecodeProgress& progress = {});
+                     const TaskToken& task = TaskToken::unattended());
 
 } // namespace vantelle

@@ -99,22 +99,27 @@ ExportPlan plan_export(const Studio& studio)
 }
 
 std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
-                                   const std::string& stem,
-                                   const std::function<void(int done, int total)>& on_progress,
+                                   const std::string& stem, const TaskToken& task,
                                    const MadeAhead* made_ahead)
 {
     // Every refusal comes before the folder is made, so a refused export leaves no trace.
     const ExportPlan plan = plan_export(studio);
+    task.stop_if_requested();
     create_output_folder(folder);
     const std::vector<FrameList>& chunks = plan.chunks;
     const int total = static_cast<int>(chunks.size());
 
-    if (on_progress)
-        on_progress(0, total);
+    task.report(TaskStepKind::atlases_written, 0, total);
     const LayoutSettings layout_settings = read_layout_settings(studio.settings);
     std::vector<std::string> atlas_names;
     std::vector<ChunkLayout> layouts;
+    // Stopped only between whole files, so each name holds the old file or this export's.
+    const auto stop_if_requested = [&] {
+        if (task.stop_requested())
+            throw Cancelled(atlas_names);
+    };
     for (int i = 0; i < total; ++i) {
+        stop_if_requested();
         const FrameList& chunk = chunks[static_cast<std::size_t>(i)];
         const AtlasGrid grid =
             atlas_grid(static_cast<int>(chunk.size()), plan.trimmed, layout_settings);
@@ -130,9 +135,9 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
                       path);
         atlas_names.push_back(name);
         layouts.push_back({grid.layout.cols, grid.layout.rows, static_cast<int>(chunk.size())});
-        if (on_progress)
-            on_progress(i + 1, total);
+        task.report(TaskStepKind::atlases_written, i + 1, total);
     }
+    stop_if_requested();
 
     std::vector<std::string> written = atlas_names;
     const std::vector<std::string> scripts =

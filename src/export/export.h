@@ -1,10 +1,10 @@
 #pragma once
 
 #include "atlas/made_ahead.h"
+#include "base/task_token.h"
 #include "studio/studio.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,15 +29,16 @@ struct ExportPlan {
 ExportPlan plan_export(const Studio& studio);
 
 // Writes one PNG atlas per chunk of the selected frames into `folder` (created with its parents
-// once plan_export has accepted the settings), then the scripts. Calls on_progress(0, total), then
-// on_progress(i + 1, total) after each saved atlas. Returns the names of the written files in
-// order. Each file replaces its old version whole or not at all (see write_file_atomically), and
-// temporary files of these names left by an export that was killed are removed. Atlases and cells
-// found in `made_ahead` for the same frames and grid are used as they are. Throws Error on any
-// failure; files written before it stay.
+// once plan_export has accepted the settings), then the scripts. Tells `task` 0 atlases of the
+// total, then each saved atlas. Returns the names of the written files in order. Each file
+// replaces its old version whole or not at all (see write_file_atomically), and temporary files
+// of these names left by an export that was killed are removed. Atlases and cells found in
+// `made_ahead` for the same frames and grid are used as they are. Throws Error on any failure;
+// files written before it stay. When `task` is stopped, it ends between two files by throwing
+// Cancelled with the names written so far: every other name is as it was before the export.
 std::vector<std::string> export_to(const Studio& studio, const std::filesystem::path& folder,
                                    const std::string& stem,
-                                   const std::function<void(int done, int total)>& on_progress = {},
+                                   const TaskToken& task = TaskToken::unattended(),
                                    const MadeAhead* made_ahead = nullptr);
 
 // Creates `folder` with its parents unless it exists. Throws Error naming the folder and the

@@ -90,9 +90,9 @@ constexpr std::array<Pass, 1> PLAIN_PASS = {{{0, 1}}};
 class GifDecoder {
 public:
     // Frames keep their pictures unless `visit` is given (see decode_gif_passing).
-    GifDecoder(const std::filesystem::path& path, FrameList& frames, const DecodeProgress& progress,
+    GifDecoder(const std::filesystem::path& path, FrameList& frames, const TaskToken& task,
                const PictureVisitor* visit = nullptr)
-        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames), progress_(progress),
+        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames), task_(task),
           visit_(visit)
     {
     }
@@ -500,8 +500,7 @@ private:
         auto frame = std::make_shared<const SourceFrame>(SourceFrame{
             FrameImage(screen_, passed_picture(), canvas_opaque_), duration_ms, images_});
         frames_.push_back(frame);
-        if (progress_)
-            progress_(static_cast<int>(frames_.size()), expected_);
+        task_.step(TaskStepKind::frames_decoded, static_cast<int>(frames_.size()), expected_);
         std::shared_ptr<Image> copy = images_ == 0 ? nullptr : canvas_copy();
         if (!copy) {
             passing_.finish(); // the frames before are seen first
@@ -595,8 +594,7 @@ private:
             throw Error("Not enough memory to hold frame " + std::to_string(pending_.index + 1) +
                         " of " + name_);
         }
-        if (progress_)
-            progress_(static_cast<int>(frames_.size()), 0);
+        task_.step(TaskStepKind::frames_decoded, static_cast<int>(frames_.size()), 0);
     }
 
     void save_area(const Box& r)
@@ -658,7 +656,7 @@ private:
     // Bytes the frames' own pictures take, each shared picture once.
     std::size_t held_bytes_ = 0;
     int first_duration_ms_ = 100;
-    const DecodeProgress& progress_;
+    const TaskToken& task_;
     const PictureVisitor* visit_;
     int expected_ = 0; // images the file's blocks hold, when frames are passed on
     bool canvas_opaque_ = false;
@@ -672,20 +670,19 @@ private:
 
 } // namespace
 
-void decode_gif(const std::filesystem::path& path, FrameList& frames,
-                const DecodeProgress& progress)
+void decode_gif(const std::filesystem::path& path, FrameList& frames, const TaskToken& task)
 {
     require_regular_source(path);
     check_source_memory(path, whole_file_memory_need(path));
-    GifDecoder(path, frames, progress).run();
+    GifDecoder(path, frames, task).run();
 }
 
 void decode_gif_passing(const std::filesystem::path& path, FrameList& frames,
-                        const PictureVisitor& visit, const DecodeProgress& progress)
+                        const PictureVisitor& visit, const TaskToken& task)
 {
     require_regular_source(path);
     check_source_memory(path, whole_file_memory_need(path));
-    GifDecoder(path, frames, progress, &visit).run();
+    GifDecoder(path, frames, task, &visit).run();
 }
 
 } // namespace vantelle

@@ -428,11 +428,9 @@ class VideoReader {
 public:
     // Frames keep their pictures unless `visit` is given (see decode_video_passing).
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                FrameList& frames, const DecodeProgress& progress,
-                const PictureVisitor* visit = nullptr)
+                FrameList& frames, const TaskToken& task, const PictureVisitor* visit = nullptr)
         : path_(path), name_(path_to_utf8(path.filename())), rate_(rate), duration_ms_(duration_ms),
-          max_frames_(max_frames), frames_(frames), converter_(name_), progress_(progress),
-          visit_(visit)
+          max_frames_(max_frames), frames_(frames), converter_(name_), task_(task), visit_(visit)
     {
         open_input();
         open_decoder();
@@ -734,8 +732,7 @@ private:
         frames_.push_back(std::move(frame));
         if (visit_)
             pass_on(!held_emitted_);
-        if (progress_)
-            progress_(static_cast<int>(frames_.size()), expected_);
+        task_.step(TaskStepKind::frames_decoded, static_cast<int>(frames_.size()), expected_);
         held_emitted_ = true;
         ++next_tick_;
         return !full();
@@ -806,7 +803,7 @@ private:
     int max_frames_;
     FrameList& frames_;
     PictureConverter converter_;
-    const DecodeProgress& progress_;
+    const TaskToken& task_;
     const PictureVisitor* visit_;
     Image passed_; // the picture shown to the visitor last
     int expected_ = 0;
@@ -851,7 +848,7 @@ bool video_decoding_available() { return ffmpeg_api() != nullptr; }
 namespace {
 
 VideoRun read_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                    FrameList& frames, const DecodeProgress& progress, const PictureVisitor* visit)
+                    FrameList& frames, const TaskToken& task, const PictureVisitor* visit)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         throw Error("The video sampling rate must be a positive number of frames per second.");
@@ -859,23 +856,23 @@ VideoRun read_video(const std::filesystem::path& path, double rate, int duration
         throw Error(VIDEO_MODULE_MISSING);
     require_regular_source(path);
     silence_library_log();
-    VideoReader reader(path, rate, duration_ms, max_frames, frames, progress, visit);
+    VideoReader reader(path, rate, duration_ms, max_frames, frames, task, visit);
     return reader.run();
 }
 
 } // namespace
 
 VideoRun decode_video(const std::filesystem::path& path, double rate, int duration_ms,
-                      int max_frames, FrameList& frames, const DecodeProgress& progress)
+                      int max_frames, FrameList& frames, const TaskToken& task)
 {
-    return read_video(path, rate, duration_ms, max_frames, frames, progress, nullptr);
+    return read_video(path, rate, duration_ms, max_frames, frames, task, nullptr);
 }
 
 VideoRun decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
                               int max_frames, FrameList& frames, const PictureVisitor& visit,
-                              const DecodeProgress& progress)
+                              const TaskToken& task)
 {
-    return read_video(path, rate, duration_ms, max_frames, frames, progress, &visit);
+    return read_video(path, rate, duration_ms, max_frames, frames, task, &visit);
 }
 
 } // namespace vantelle

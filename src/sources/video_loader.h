@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/decode_progress.h"
+#include "base/task_token.h"
 #include "sources/passed_picture.h"
 #include "sources/source_frame.h"
 
@@ -29,17 +29,18 @@ struct VideoRun {
 // start, and appends each as an opaque frame of `duration_ms` to `frames` until the video ends
 // or `frames` holds `max_frames`, and tells whether that cut it short. Frames stand as a player
 // shows them: a phone's recorded rotation and any mirroring are applied. Throws Error naming the
-// cause; earlier frames stay. `progress` hears of every frame, with the count the video's stated
-// length gives (at most max_frames; 0 when the container does not state it).
+// cause; earlier frames stay. `task` hears of every frame and may stop the decode there, with the
+// count the stated length gives (at most max_frames; 0 when the container does not state it).
 VideoRun decode_video(const std::filesystem::path& path, double rate, int duration_ms,
-                      int max_frames, FrameList& frames, const DecodeProgress& progress = {});
+                      int max_frames, FrameList& frames,
+                      const TaskToken& task = TaskToken::unattended());
 
 // As decode_video, but no picture is kept: each sampled frame is shown to `visit` (a repeat with
-// the pixels of the frame it repeats, and the count `progress` would hear of), then keeps only
+// the pixels of the frame it repeats, and the count `task` would hear of), then keeps only
 // its record, and reading its pixels throws PictureNotHeld. For work that needs every
 // picture once, in order, without holding a long video in memory.
 VideoRun decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
                               int max_frames, FrameList& frames, const PictureVisitor& visit,
-                              const DecodeProgress& progress = {});
+                              const TaskToken& task = TaskToken::unattended());
 
 } // namespace vantelle

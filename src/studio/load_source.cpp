@@ -61,32 +61,53 @@ void decode_naming_memory(const std::filesystem::path& path, Decode&& decode)
     }
 }
 
-} // namespace
-
-namespace {
+// Runs `load` (which drops the current source and decodes another); when it is stopped, puts
+// the studio back as it was before, frames, crop, settings and what was remembered included.
+// The previous frames are shared, not copied, but stay in memory until the load ends.
+template <typename Load> void load_or_keep_previous(Studio& studio, Load&& load)
+{
+    Studio previous = studio;
+    const auto let_go_of_previous = [&] {
+        previous = Studio{};
+        give_back_frame_memory();
+    };
+    try {
+        load();
+    } catch (const Cancelled&) {
+        studio = std::move(previous);
+        let_go_of_previous();
+        throw;
+    } catch (...) {
+        let_go_of_previous();
+        throw;
+    }
+    let_go_of_previous();
+}
 
 // load_gif's steps around `decode`, which reads the GIF into the frame list.
 template <typename Decode>
 void load_gif_with(Studio& studio, const std::filesystem::path& path, Decode&& decode)
 {
-    studio.preview_running = false;
-    studio.source_path = path;
-    drop_source_frames(studio);
-    decode_naming_memory(path, decode);
-    after_load_source(studio);
+    load_or_keep_previous(studio, [&] {
+        studio.preview_running = false;
+        studio.source_path = path;
+        drop_source_frames(studio);
+        decode_naming_memory(path, decode);
+        after_load_source(studio);
+    });
 }
 
 } // namespace
 
-void load_gif(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
+void load_gif(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    load_gif_with(studio, path, [&] { decode_gif(path, studio.frames, progress); });
+    load_gif_with(studio, path, [&] { decode_gif(path, studio.frames, task); });
 }
 
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,
-                      const PictureVisitor& visit, const DecodeProgress& progress)
+                      const PictureVisitor& visit, const TaskToken& task)
 {
-    load_gif_with(studio, path, [&] { decode_gif_passing(path, studio.frames, visit, progress); });
+    load_gif_with(studio, path, [&] { decode_gif_passing(path, studio.frames, visit, task); });
 }
 
 namespace {
@@ -110,39 +131,41 @@ void load_video_with(Studio& studio, const std::filesystem::path& path, Decode&&
 {
     if (!video_decoding_available())
         throw Error(VIDEO_MODULE_MISSING);
-    studio.preview_running = false;
-    studio.source_path = path;
-    drop_source_frames(studio);
-    const VideoSampling sampling = video_sampling(studio.settings);
-    decode_naming_memory(path, [&] { studio.video = decode(sampling.rate, sampling.duration_ms); });
-    after_load_source(studio);
+    load_or_keep_previous(studio, [&] {
+        studio.preview_running = false;
+        studio.source_path = path;
+        drop_source_frames(studio);
+        const VideoSampling sampling = video_sampling(studio.settings);
+        decode_naming_memory(path,
+                             [&] { studio.video = decode(sampling.rate, sampling.duration_ms); });
+        after_load_source(studio);
+    });
 }
 
 } // namespace
 
-void load_video(Studio& studio, const std::filesystem::path& path, const DecodeProgress& progress)
+void load_video(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
     load_video_with(studio, path, [&](double rate, int duration_ms) {
-        return decode_video(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, progress);
+        return decode_video(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, task);
     });
 }
 
 void load_video_passing(Studio& studio, const std::filesystem::path& path,
-                        const PictureVisitor& visit, const DecodeProgress& progress)
+                        const PictureVisitor& visit, const TaskToken& task)
 {
     load_video_with(studio, path, [&](double rate, int duration_ms) {
         return decode_video_passing(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, visit,
-                                    progress);
+                                    task);
     });
 }
 
-void load_any_source(Studio& studio, const std::filesystem::path& path,
-                     const DecodeProgress& progress)
+void load_any_source(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
     if (is_gif_path(path))
-        load_gif(studio, path, progress);
+        load_gif(studio, path, task);
     else
-        load_video(studio, path, progress);
+        load_video(studio, path, task);
 }
 
 void after_load_source(Studio& studio)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/decode_progress.h"
+#include "base/task_token.h"
 #include "sources/passed_picture.h"
 #include "studio/studio.h"
 
@@ -21,25 +21,26 @@ bool is_gif_path(const std::filesystem::path& path);
 
 // Stops playback, drops the current source with what was remembered of it, decodes the GIF into
 // studio.frames, then finishes the load. Throws Error on failure; the frames decoded before it
-// stay.
+// stay. Throws Cancelled when `task` is stopped, with the studio as it was before the call.
 void load_gif(Studio& studio, const std::filesystem::path& path,
-              const DecodeProgress& progress = {});
+              const TaskToken& task = TaskToken::unattended());
 
 // The same for a video, sampled at the rate of video_sample_fps_var. The checks that the video
 // decoder is available fail before anything changes.
 void load_video(Studio& studio, const std::filesystem::path& path,
-                const DecodeProgress& progress = {});
+                const TaskToken& task = TaskToken::unattended());
 
 // load_gif and load_video for frames that keep no pictures: each is shown to `visit` as it is
 // decoded (see decode_gif_passing and decode_video_passing).
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,
-                      const PictureVisitor& visit, const DecodeProgress& progress = {});
+                      const PictureVisitor& visit, const TaskToken& task = TaskToken::unattended());
 void load_video_passing(Studio& studio, const std::filesystem::path& path,
-                        const PictureVisitor& visit, const DecodeProgress& progress = {});
+                        const PictureVisitor& visit,
+                        const TaskToken& task = TaskToken::unattended());
 
 // load_gif or load_video, chosen by the file's extension.
 void load_any_source(Studio& studio, const std::filesystem::path& path,
-                     const DecodeProgress& progress = {});
+                     const TaskToken& task = TaskToken::unattended());
 
 // Resets what depends on the source: crop box, frame range, preview position, playback, FPS.
 // Throws Error("No frames found.") when nothing was decoded.

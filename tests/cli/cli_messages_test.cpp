@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vantelle {
 namespace {
@@ -38,6 +39,24 @@ TEST(FailureLine, IsOneLineStartingWithTheProgramsName)
     EXPECT_EQ(failure_line("Could not load file:", "dir/a\nb.gif", "Not a GIF file: a\nb.gif"),
               "vantelle-cli: Could not load file: dir/a\\nb.gif: Not a GIF file: a\\nb.gif");
     EXPECT_EQ(error_line("first\nsecond"), "vantelle-cli: first\\nsecond");
+}
+
+TEST(InterruptedLine, NamesWhatWasWrittenOnOneLine)
+{
+    struct Row {
+        std::vector<std::string> written;
+        const char* line;
+    };
+    const Row table[] = {
+        {{}, "vantelle-cli: Interrupted; nothing was written."},
+        {{"a.png"}, "vantelle-cli: Interrupted; wrote a.png in out; nothing else was changed."},
+        {{"a.png", "b\nc.png"},
+         "vantelle-cli: Interrupted; wrote a.png, b\\nc.png in out; nothing else was changed."},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.line);
+        EXPECT_EQ(interrupted_line("out", r.written), r.line);
+    }
 }
 
 } // namespace

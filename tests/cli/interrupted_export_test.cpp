@@ -1,5 +1,6 @@
-// Kills vantelle-cli in the middle of an export, as a crash, Ctrl-C or a shutdown would, and
-// checks what that leaves under the final names. POSIX process control; built on POSIX only.
+// Kills or interrupts vantelle-cli in the middle of an export, as a crash, Ctrl-C or a shutdown
+// would, and checks what that leaves under the final names. POSIX process control; built on POSIX
+// only.
 #include "base/atomic_write.h"
 #include "sources/gif_test_helpers.h"
 #include "support/test_paths.h"
@@ -12,8 +13,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +76,38 @@ pid_t start_cli(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+// As start_cli, with standard input read from `input`, standard error written to `errors` and
+// the temporary folder (where standard input is spooled) at `temporary`.
+pid_t start_cli_reading(const std::vector<std::string>& arguments,
+                        const std::filesystem::path& input, const std::filesystem::path& errors,
+                        const std::filesystem::path& temporary)
+{
+    std::vector<std::string> all = {VANTELLE_CLI_PATH};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = {"TMPDIR=" + temporary.string()};
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with("TMPDIR="))
+            variables.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }
@@ -184,6 +219,75 @@ TEST(InterruptedExport, EveryFinalNameHoldsTheOldFileOrTheNewOneWhole)
         SCOPED_TRACE(name);
         EXPECT_EQ(read_file_bytes(out / name), bytes);
     }
+}
+
+// Ctrl-C stops the export between two files: exit code 130, a line naming what was written,
+// each final name old or whole and new, no temporary file, and standard input's spool gone.
+TEST(InterruptedExport, CtrlCStopsBetweenFilesAndSaysWhatWasWritten)
+{
+    TempFolder temp;
+    const std::filesystem::path gif = temp.path() / "big.gif";
+    testing_support::write_bytes(gif, noisy_gif(96, 256));
+    const std::filesystem::path out = temp.path() / "out";
+    const std::filesystem::path reference = temp.path() / "reference";
+    const std::filesystem::path spool = temp.path() / "spool";
+    const std::filesystem::path errors = temp.path() / "errors.txt";
+    std::filesystem::create_directory(spool);
+    const std::vector<std::string> first = {"convert",      "-",         "--quiet",      "--split",
+                                            "--max-frames", "16",        "--atlas-size", "1024",
+                                            "-o",           out.string()};
+    std::vector<std::string> second = first;
+    second.insert(second.end() - 2, {"--start", "1", "--fps", "12", "--ping-pong"});
+    std::vector<std::string> second_reference = second;
+    second_reference.back() = reference.string();
+    for (const auto& run : {first, second_reference}) {
+        const int status = wait_for(start_cli_reading(run, gif, errors, spool));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    const Files old_files = final_files(out);
+    const Files new_files = final_files(reference);
+
+    const std::string third = "stdin_sl_atlas_1024x1024_part_03.png";
+    const auto third_written = std::filesystem::last_write_time(out / third);
+    const pid_t pid = start_cli_reading(second, gif, errors, spool);
+    ASSERT_GT(pid, 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        bool writing_third = std::filesystem::last_write_time(out / third) != third_written;
+        for (const std::filesystem::path& t : temporaries(out))
+            writing_third = writing_third || t.filename().string().starts_with("." + third + ".");
+        if (writing_third || std::chrono::steady_clock::now() > give_up)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, SIGINT);
+    const int status = wait_for(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+
+    std::ifstream error_stream(errors);
+    std::stringstream error_text;
+    error_text << error_stream.rdbuf();
+    const std::string said = error_text.str();
+    EXPECT_TRUE(said.starts_with("vantelle-cli: Interrupted; wrote "
+                                 "stdin_sl_atlas_1024x1024_part_01.png, "
+                                 "stdin_sl_atlas_1024x1024_part_02.png, "))
+        << said;
+    EXPECT_NE(said.find(" in " + out.string() + "; nothing else was changed.\n"), std::string::npos)
+        << said;
+
+    const Files after = final_files(out);
+    for (const auto& [name, bytes] : after) {
+        SCOPED_TRACE(name);
+        const bool is_new = new_files.contains(name) && new_files.at(name) == bytes;
+        // What the line names is this export's; every other name is untouched.
+        EXPECT_EQ(is_new, said.find(name) != std::string::npos);
+        if (!is_new) {
+            EXPECT_TRUE(old_files.contains(name) && old_files.at(name) == bytes);
+        }
+    }
+    EXPECT_TRUE(temporaries(out).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(spool));
 }
 
 } // namespace

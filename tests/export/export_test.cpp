@@ -1,5 +1,6 @@
 #include "export/export.h"
 
+#include "base/atomic_write.h"
 #include "base/error.h"
 #include "base/path_text.h"
 #include "base/utf8_text.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 
 namespace vantelle {
 namespace {
@@ -68,9 +70,11 @@ TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
     Studio studio = walk_studio(100);
     studio.settings.split_var = true;
     std::vector<std::pair<int, int>> progress;
-    const auto written =
-        export_to(studio, temp.path() / "new" / "folder", "walk",
-                  [&](int done, int total) { progress.emplace_back(done, total); });
+    const TaskToken task([&](const TaskStep& step) {
+        EXPECT_EQ(step.kind, TaskStepKind::atlases_written);
+        progress.emplace_back(step.done, step.total);
+    });
+    const auto written = export_to(studio, temp.path() / "new" / "folder", "walk", task);
     const std::vector<std::string> expected = {
         "walk_sl_atlas_1024x1024_part_01.png",
         "walk_sl_atlas_1024x1020_part_02.png",
@@ -93,6 +97,53 @@ TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
     const std::string controller = read_file_bytes(temp.path() / "new" / "folder" / expected[3]);
     EXPECT_NE(controller.find("list COUNTS = [64, 36];"), std::string::npos) << controller;
     EXPECT_NE(controller.find("list COLUMNS = [8, 6];"), std::string::npos);
+}
+
+// Stopped after `stop_after` atlases: those are this export's, every other name keeps the
+// earlier export's file, and no temporary file is left.
+TEST(ExportTo, AStoppedExportLeavesEachNameOldOrWholeAndSaysWhatItWrote)
+{
+    const std::vector<std::string> names = {
+        "walk_sl_atlas_1024x1024_part_01.png", "walk_sl_atlas_1024x1020_part_02.png",
+        "walk_basic_loop.lsl", "walk_multi_atlas_controller.lsl"};
+    for (const int stop_after : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "stopped after " << stop_after << " atlases");
+        TempFolder temp;
+        Studio old_studio = walk_studio(100);
+        old_studio.settings.split_var = true;
+        export_to(old_studio, temp.path(), "walk");
+        std::map<std::string, std::string> old_bytes;
+        for (const std::string& name : names)
+            old_bytes[name] = testing_support::read_file_bytes(temp.path() / name);
+
+        FrameList frames;
+        for (int i = 0; i < 100; ++i)
+            frames.push_back(frame_from(solid_image(64, 64, {10, 10, 200, 255}), 50, i));
+        Studio studio = loaded_studio(std::move(frames));
+        studio.settings.split_var = true;
+        TaskToken* self = nullptr;
+        TaskToken task([&](const TaskStep& step) {
+            if (step.done == stop_after)
+                self->cancel();
+        });
+        self = &task;
+        try {
+            export_to(studio, temp.path(), "walk", task);
+            ADD_FAILURE() << "not stopped";
+        } catch (const Cancelled& e) {
+            EXPECT_EQ(e.written(),
+                      std::vector<std::string>(names.begin(), names.begin() + stop_after));
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            const bool is_new = static_cast<int>(i) < stop_after;
+            EXPECT_EQ(testing_support::read_file_bytes(temp.path() / names[i]) ==
+                          old_bytes[names[i]],
+                      !is_new);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+            EXPECT_FALSE(is_temporary_file_name(entry.path().filename().string())) << entry.path();
+    }
 }
 
 TEST(ExportTo, ReplacesSameNamesAndLeavesOtherFilesAlone)
@@ -220,24 +271,50 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     Studio studio;
     studio.settings.script_type_var = "Manual UV";
     int loads = 0;
-    std::vector<std::pair<std::size_t, std::size_t>> places;
-    BatchHooks hooks;
-    hooks.on_file = [&](std::size_t index, std::size_t count) {
-        places.emplace_back(index, count);
-    };
-    hooks.on_loaded = [&] { ++loads; };
-    const auto failures =
+    std::vector<std::pair<int, int>> places;
+    const TaskToken task([&](const TaskStep& step) {
+        if (step.kind == TaskStepKind::files_started)
+            places.emplace_back(step.done, step.total);
+    });
+    const auto [failures, files_done, stopped] =
         batch_process(studio, {temp.path() / "broken.gif", temp.path() / "my anim.gif"},
-                      temp.path() / "out", hooks);
+                      temp.path() / "out", task, [&] { ++loads; });
+    EXPECT_EQ(files_done, 2u);
+    EXPECT_FALSE(stopped);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("broken.gif: ", 0), 0u) << failures[0];
     EXPECT_EQ(loads, 1);
     // Every file is announced, the failing one too.
-    EXPECT_EQ(places, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 2}, {1, 2}}));
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "my_anim_manual_uv_basic_loop.lsl"));
     // The last GIF stays loaded, with its own range and FPS.
     EXPECT_EQ(studio.settings.end_var, "11");
     EXPECT_EQ(studio.settings.fps_var, "14.286");
+}
+
+// Stopped while the first file is written: that file is finished whole, scripts included, and
+// the next one is never begun.
+TEST(BatchProcess, AStoppedBatchEndsAfterTheFileAtHand)
+{
+    const auto sample =
+        testing_support::test_data_dir().parent_path().parent_path() / "samples" / "orbit.gif";
+    TempFolder temp;
+    std::filesystem::copy_file(sample, temp.path() / "first.gif");
+    std::filesystem::copy_file(sample, temp.path() / "second.gif");
+    Studio studio;
+    TaskToken* self = nullptr;
+    TaskToken task([&](const TaskStep& step) {
+        if (step.kind == TaskStepKind::atlases_written && step.done == 0)
+            self->cancel();
+    });
+    self = &task;
+    const BatchResult result = batch_process(
+        studio, {temp.path() / "first.gif", temp.path() / "second.gif"}, temp.path() / "out", task);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.files_done, 1u);
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "first_basic_loop.lsl"));
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "out" / "second_basic_loop.lsl"));
 }
 
 TEST(BatchProcess, ARefusedExportMakesNoFolder)
@@ -247,7 +324,7 @@ TEST(BatchProcess, ARefusedExportMakesNoFolder)
     TempFolder temp;
     Studio studio;
     studio.settings.size_var = "big"; // kept by every load, refused by every export
-    const auto failures = batch_process(studio, {sample}, temp.path() / "out");
+    const auto failures = batch_process(studio, {sample}, temp.path() / "out").failures;
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "out")) << failures[0];
 }

@@ -190,7 +190,10 @@ TEST(LoadAnySource, ReportsEveryDecodedFrameWithTheExpectedCountWhereKnown)
         int decoded, expected;
     };
     std::vector<Report> reports;
-    const auto record = [&](int decoded, int expected) { reports.push_back({decoded, expected}); };
+    const TaskToken record([&](const TaskStep& step) {
+        EXPECT_EQ(step.kind, TaskStepKind::frames_decoded);
+        reports.push_back({step.done, step.total});
+    });
     Studio studio;
     load_any_source(studio,
                     testing_support::test_data_dir().parent_path().parent_path() / "samples" /
@@ -234,13 +237,52 @@ TEST(LoadAnySource, AnAllocationFailureBecomesASentence)
         for (const auto& fail : failures) {
             Studio studio;
             try {
-                load_any_source(studio, source, [&](int, int) { fail(); });
+                load_any_source(studio, source, TaskToken([&](const TaskStep&) { fail(); }));
                 ADD_FAILURE() << "no error";
             } catch (const Error& e) {
                 EXPECT_EQ(std::string(e.what()),
                           "Not enough memory to load " + source.filename().string() + ".");
             }
         }
+    }
+}
+
+} // namespace
+} // namespace vantelle
+
+namespace vantelle {
+namespace {
+
+// A load stopped part-way puts everything back: the frames (the same records), what was
+// remembered of them, the crop box, the settings and the path.
+TEST(LoadAnySource, AStoppedLoadKeepsThePreviousSourceAsItWas)
+{
+    std::vector<std::filesystem::path> sources = {sample_gif()};
+    if (video_decoding_available())
+        sources.push_back(testing_support::test_data_dir() / "video" / "colours_25fps.mp4");
+    for (const std::filesystem::path& source : sources) {
+        SCOPED_TRACE(source.filename().string());
+        Studio studio;
+        load_any_source(studio, sample_gif());
+        studio.crop_box = CropBox{1, 2, 30, 40};
+        studio.settings.end_var = "5";
+        studio.preview_index = 3;
+        const Studio before = studio;
+
+        TaskToken* self = nullptr;
+        TaskToken task([&](const TaskStep& step) {
+            if (step.done == 3)
+                self->cancel();
+        });
+        self = &task;
+        EXPECT_THROW(load_any_source(studio, source, task), Cancelled);
+        EXPECT_EQ(studio.frames, before.frames);
+        EXPECT_EQ(studio.frame_results, before.frame_results);
+        EXPECT_EQ(studio.source_path, before.source_path);
+        EXPECT_EQ(studio.crop_box, before.crop_box);
+        EXPECT_EQ(studio.settings.end_var, "5");
+        EXPECT_EQ(studio.settings.fps_var, before.settings.fps_var);
+        EXPECT_EQ(studio.preview_index, 3);
     }
 }
 

@@ -290,5 +290,41 @@ TEST(InterruptedExport, CtrlCStopsBetweenFilesAndSaysWhatWasWritten)
     EXPECT_TRUE(std::filesystem::is_empty(spool));
 }
 
+// Ctrl-C during a batch lets the file at hand finish whole and begins no other.
+TEST(InterruptedExport, CtrlCEndsABatchAfterTheFileAtHand)
+{
+    TempFolder temp;
+    const std::string bytes = noisy_gif(32, 256);
+    testing_support::write_bytes(temp.path() / "first.gif", bytes);
+    testing_support::write_bytes(temp.path() / "second.gif", bytes);
+    const std::filesystem::path out = temp.path() / "out";
+    const std::filesystem::path errors = temp.path() / "errors.txt";
+    const pid_t pid = start_cli_reading({"batch", (temp.path() / "first.gif").string(),
+                                         (temp.path() / "second.gif").string(), "--quiet",
+                                         "--split", "--max-frames", "16", "-o", out.string()},
+                                        "/dev/null", errors, temp.path());
+    ASSERT_GT(pid, 0);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Once the first file's first atlas is being written.
+    const auto writing = [&] {
+        std::error_code error;
+        return std::filesystem::exists(out, error) && !std::filesystem::is_empty(out, error);
+    };
+    while (!writing() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(pid, SIGINT);
+    const int status = wait_for(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    std::ifstream error_stream(errors);
+    std::stringstream said;
+    said << error_stream.rdbuf();
+    EXPECT_EQ(said.str(), "vantelle-cli: Interrupted after 1 of 2 files.\n");
+    EXPECT_TRUE(std::filesystem::exists(out / "first_multi_atlas_controller.lsl"));
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("second")) << entry.path();
+    EXPECT_TRUE(temporaries(out).empty());
+}
+
 } // namespace
 } // namespace vantelle

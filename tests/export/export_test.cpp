@@ -272,9 +272,13 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     studio.settings.script_type_var = "Manual UV";
     int loads = 0;
     std::vector<std::pair<int, int>> places;
+    // The steps in the order they came, each run of frames or atlases told once.
+    std::vector<TaskStepKind> order;
     const TaskToken task([&](const TaskStep& step) {
         if (step.kind == TaskStepKind::files_started)
             places.emplace_back(step.done, step.total);
+        if (order.empty() || order.back() != step.kind || step.kind == TaskStepKind::files_started)
+            order.push_back(step.kind);
     });
     const auto [failures, files_done, stopped] =
         batch_process(studio, {temp.path() / "broken.gif", temp.path() / "my anim.gif"},
@@ -286,6 +290,9 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     EXPECT_EQ(loads, 1);
     // Every file is announced, the failing one too.
     EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
+    EXPECT_EQ(order, (std::vector<TaskStepKind>{
+                         TaskStepKind::files_started, TaskStepKind::files_started,
+                         TaskStepKind::frames_decoded, TaskStepKind::atlases_written}));
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "my_anim_manual_uv_basic_loop.lsl"));
     // The last GIF stays loaded, with its own range and FPS.
     EXPECT_EQ(studio.settings.end_var, "11");

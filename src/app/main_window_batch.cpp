@@ -59,7 +59,7 @@ void Vantelle::batch_process()
         const TaskToken task(
             [&](const TaskStep& step) {
                 switch (step.kind) {
-                case TaskStepKind::files_started: {
+                case TaskStepKind::FilesStarted: {
                     loading.reset();
                     place = QString("   (file %1 of %2)").arg(step.done + 1).arg(step.total);
                     const QString name =
@@ -68,11 +68,11 @@ void Vantelle::batch_process()
                     loading.emplace(*this, *progress, *file_label, name);
                     break;
                 }
-                case TaskStepKind::frames_decoded:
+                case TaskStepKind::FramesDecoded:
                     // The studio is half replaced while a file decodes: paint only, no input.
                     loading->show(step.done, step.total);
                     break;
-                case TaskStepKind::atlases_written:
+                case TaskStepKind::AtlasesWritten:
                     show_progress(step.done, step.total);
                     QCoreApplication::processEvents();
                     break;

@@ -10,9 +10,9 @@ namespace vantelle {
 
 // What a step of a long operation counts.
 enum class TaskStepKind {
-    frames_decoded,  // frames in the list now, of the expected count (0 when unknown)
-    atlases_written, // atlases saved, of the export's total; first told as 0 of the total
-    files_started,   // a batch begins file `done` + 1 of `total`
+    FramesDecoded,  // frames in the list now, of the expected count (0 when unknown)
+    AtlasesWritten, // atlases saved, of the export's total; first told as 0 of the total
+    FilesStarted,   // a batch begins file `done` + 1 of `total`
 };
 
 struct TaskStep {

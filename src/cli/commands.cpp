@@ -314,7 +314,7 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
         ProgressBar bar(!quiet);
         const TaskToken task(
             [&](const TaskStep& step) {
-                if (step.kind == TaskStepKind::atlases_written)
+                if (step.kind == TaskStepKind::AtlasesWritten)
                     bar.show("File " + std::to_string(i + 1) + "/" + std::to_string(gifs.size()),
                              step.done, step.total);
             },

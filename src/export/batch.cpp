@@ -22,7 +22,7 @@ BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::pat
             result.stopped = true;
             break;
         }
-        task.report(TaskStepKind::files_started, static_cast<int>(result.files_done), count);
+        task.report(TaskStepKind::FilesStarted, static_cast<int>(result.files_done), count);
         try {
             // Every file is read as a GIF, whatever its extension.
             load_gif(studio, gif, file_task);

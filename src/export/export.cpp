@@ -109,7 +109,7 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
     const std::vector<FrameList>& chunks = plan.chunks;
     const int total = static_cast<int>(chunks.size());
 
-    task.report(TaskStepKind::atlases_written, 0, total);
+    task.report(TaskStepKind::AtlasesWritten, 0, total);
     const LayoutSettings layout_settings = read_layout_settings(studio.settings);
     std::vector<std::string> atlas_names;
     std::vector<ChunkLayout> layouts;
@@ -135,7 +135,7 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
                       path);
         atlas_names.push_back(name);
         layouts.push_back({grid.layout.cols, grid.layout.rows, static_cast<int>(chunk.size())});
-        task.report(TaskStepKind::atlases_written, i + 1, total);
+        task.report(TaskStepKind::AtlasesWritten, i + 1, total);
     }
     stop_if_requested();
 

@@ -500,7 +500,7 @@ private:
         auto frame = std::make_shared<const SourceFrame>(SourceFrame{
             FrameImage(screen_, passed_picture(), canvas_opaque_), duration_ms, images_});
         frames_.push_back(frame);
-        task_.step(TaskStepKind::frames_decoded, static_cast<int>(frames_.size()), expected_);
+        task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), expected_);
         std::shared_ptr<Image> copy = images_ == 0 ? nullptr : canvas_copy();
         if (!copy) {
             passing_.finish(); // the frames before are seen first
@@ -594,7 +594,7 @@ private:
             throw Error("Not enough memory to hold frame " + std::to_string(pending_.index + 1) +
                         " of " + name_);
         }
-        task_.step(TaskStepKind::frames_decoded, static_cast<int>(frames_.size()), 0);
+        task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), 0);
     }
 
     void save_area(const Box& r)

@@ -732,7 +732,7 @@ private:
         frames_.push_back(std::move(frame));
         if (visit_)
             pass_on(!held_emitted_);
-        task_.step(TaskStepKind::frames_decoded, static_cast<int>(frames_.size()), expected_);
+        task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), expected_);
         held_emitted_ = true;
         ++next_tick_;
         return !full();

@@ -25,7 +25,7 @@ TEST(TaskToken, AStepIsToldThenEndsATaskAskedToStop)
         std::vector<int> heard;
         std::atomic<bool> flag{false};
         TaskToken task([&](const TaskStep& step) { heard.push_back(step.done); }, &flag);
-        task.step(TaskStepKind::frames_decoded, 1, 3);
+        task.step(TaskStepKind::FramesDecoded, 1, 3);
         if (r.cancel)
             std::thread([&] { task.cancel(); }).join();
         if (r.flag)
@@ -33,12 +33,12 @@ TEST(TaskToken, AStepIsToldThenEndsATaskAskedToStop)
         const bool stops = r.cancel || r.flag;
         EXPECT_EQ(task.stop_requested(), stops);
         if (stops)
-            EXPECT_THROW(task.step(TaskStepKind::frames_decoded, 2, 3), Cancelled);
+            EXPECT_THROW(task.step(TaskStepKind::FramesDecoded, 2, 3), Cancelled);
         else
-            EXPECT_NO_THROW(task.step(TaskStepKind::frames_decoded, 2, 3));
+            EXPECT_NO_THROW(task.step(TaskStepKind::FramesDecoded, 2, 3));
         EXPECT_EQ(heard, (std::vector<int>{1, 2}));
         // Telling never stops: a finished step is always reported.
-        EXPECT_NO_THROW(task.report(TaskStepKind::frames_decoded, 3, 3));
+        EXPECT_NO_THROW(task.report(TaskStepKind::FramesDecoded, 3, 3));
     }
 }
 

@@ -57,7 +57,8 @@ WrittenFiles export_with_cells_ahead(const std::filesystem::path& source, const 
     load_for_export(studio, source, settle, made);
     settle(studio);
     TempFolder out;
-    return read_written(out.path(), export_to(studio, out.path(), "clip", {}, &made));
+    return read_written(out.path(),
+                        export_to(studio, out.path(), "clip", TaskToken::unattended(), &made));
 }
 
 // Pictures that differ in every pixel from one frame to the next.
@@ -241,7 +242,8 @@ TEST(CellsAhead, AnExportUnlikeThePlanAsksForThePictures)
         studio, gif, [](Studio&) {}, made);
     studio.settings.size_var = "512"; // not what the cells were made for
     TempFolder out;
-    EXPECT_THROW(export_to(studio, out.path(), "clip", {}, &made), PictureNotHeld);
+    EXPECT_THROW(export_to(studio, out.path(), "clip", TaskToken::unattended(), &made),
+                 PictureNotHeld);
 }
 
 } // namespace

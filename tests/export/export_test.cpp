@@ -71,7 +71,7 @@ TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
     studio.settings.split_var = true;
     std::vector<std::pair<int, int>> progress;
     const TaskToken task([&](const TaskStep& step) {
-        EXPECT_EQ(step.kind, TaskStepKind::atlases_written);
+        EXPECT_EQ(step.kind, TaskStepKind::AtlasesWritten);
         progress.emplace_back(step.done, step.total);
     });
     const auto written = export_to(studio, temp.path() / "new" / "folder", "walk", task);
@@ -275,9 +275,9 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     // The steps in the order they came, each run of frames or atlases told once.
     std::vector<TaskStepKind> order;
     const TaskToken task([&](const TaskStep& step) {
-        if (step.kind == TaskStepKind::files_started)
+        if (step.kind == TaskStepKind::FilesStarted)
             places.emplace_back(step.done, step.total);
-        if (order.empty() || order.back() != step.kind || step.kind == TaskStepKind::files_started)
+        if (order.empty() || order.back() != step.kind || step.kind == TaskStepKind::FilesStarted)
             order.push_back(step.kind);
     });
     const auto [failures, files_done, stopped] =
@@ -291,8 +291,8 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     // Every file is announced, the failing one too.
     EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
     EXPECT_EQ(order, (std::vector<TaskStepKind>{
-                         TaskStepKind::files_started, TaskStepKind::files_started,
-                         TaskStepKind::frames_decoded, TaskStepKind::atlases_written}));
+                         TaskStepKind::FilesStarted, TaskStepKind::FilesStarted,
+                         TaskStepKind::FramesDecoded, TaskStepKind::AtlasesWritten}));
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "my_anim_manual_uv_basic_loop.lsl"));
     // The last GIF stays loaded, with its own range and FPS.
     EXPECT_EQ(studio.settings.end_var, "11");
@@ -311,7 +311,7 @@ TEST(BatchProcess, AStoppedBatchEndsAfterTheFileAtHand)
     Studio studio;
     TaskToken* self = nullptr;
     TaskToken task([&](const TaskStep& step) {
-        if (step.kind == TaskStepKind::atlases_written && step.done == 0)
+        if (step.kind == TaskStepKind::AtlasesWritten && step.done == 0)
             self->cancel();
     });
     self = &task;

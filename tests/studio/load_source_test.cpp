@@ -191,7 +191,7 @@ TEST(LoadAnySource, ReportsEveryDecodedFrameWithTheExpectedCountWhereKnown)
     };
     std::vector<Report> reports;
     const TaskToken record([&](const TaskStep& step) {
-        EXPECT_EQ(step.kind, TaskStepKind::frames_decoded);
+        EXPECT_EQ(step.kind, TaskStepKind::FramesDecoded);
         reports.push_back({step.done, step.total});
     });
     Studio studio;

@@ -327,8 +327,9 @@ TEST(Completion, ZshDeclaresEachCommandsFlagsAndChoicesAsTheHelpListsThem)
         for (const auto& [flag, values] : help.choices)
             offered[flag] = as_offered(values);
         EXPECT_EQ(declared.choices, offered);
-        if (command == "help")
+        if (command == "help") {
             EXPECT_EQ(declared.commands, top.commands);
+        }
     }
 }
 

@@ -158,8 +158,9 @@ TEST(UploadNotices, NameWhatTheScriptsHoldAndWhatTheUploadIsCalled)
         const std::string rename = upload_rename_notice(written);
         EXPECT_EQ(invalid.empty(), r.notice != Notice::Invalid) << invalid;
         EXPECT_EQ(rename.empty(), r.notice != Notice::Rename) << rename;
-        if (r.notice == Notice::Invalid)
+        if (r.notice == Notice::Invalid) {
             EXPECT_EQ(lines_of(invalid).back(), "  " + r.in_script);
+        }
         if (r.notice == Notice::Rename) {
             const std::vector<std::string> lines = lines_of(rename);
             ASSERT_GE(lines.size(), 3u) << rename;

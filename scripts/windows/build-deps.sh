@@ -145,6 +145,8 @@ build_libspng() {
     $target-gcc-posix -O2 -Wall -DSPNG_STATIC -c "$source/spng/spng.c" -o "$build/spng.o"
     $target-ar rcs "$prefix/lib/libspng.a" "$build/spng.o"
     cp "$source/spng/spng.h" "$prefix/include/"
+    # Beside libspng, so that its -lz finds the static zlib before the DLL's import library.
+    ln -s "$zlib_static" "$prefix/lib/libz.a"
     # SPNG_STATIC keeps the header from declaring the functions as imported from a DLL.
     cat >"$prefix/lib/pkgconfig/spng.pc" <<PC
 prefix=$prefix
@@ -152,7 +154,7 @@ Name: spng
 Description: PNG decoding and encoding library (static, for Windows)
 Version: ${version%%-*}
 Cflags: -I\${prefix}/include -DSPNG_STATIC
-Libs: -L\${prefix}/lib -lspng $zlib_static
+Libs: -L\${prefix}/lib -lspng -lz
 PC
 }
 

@@ -49,7 +49,10 @@ std::filesystem::path temporary_path_beside(const std::filesystem::path& path)
 {
     std::random_device seed;
     std::mt19937_64 bits((std::uint64_t{seed()} << 32) ^ seed());
-    const std::string prefix = "." + name_part(path) + ".";
+    // Appended, not "." + name_part(path): GCC 12 at -O3 warns falsely on that form (-Wrestrict).
+    std::string prefix = ".";
+    prefix += name_part(path);
+    prefix += '.';
     for (;;) {
         std::string token;
         std::uint64_t value = bits();

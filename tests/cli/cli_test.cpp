@@ -357,6 +357,10 @@ TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
 // A name can carry a terminal's commands and line breaks; they reach the terminal escaped.
 TEST(CliErrors, ShowControlCharactersInNamesEscaped)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows refuses control characters in names, and cmd.exe ends a command at a "
+                    "line break";
+#endif
     TempFolder temp;
     std::ofstream(temp.path() / "bad\x1b[31m\tname\n.gif") << "nope";
     const CliRun run =

@@ -37,7 +37,10 @@ TEST(SpooledInput, HoldsTheBytesUnderANameThatTellsAGifFromAVideo)
             EXPECT_EQ(spooled.path().filename(), r.name);
             EXPECT_TRUE(read_file_bytes(spooled.path()) == r.bytes);
             folder = spooled.path().parent_path();
-            EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+            // The same folder, however written: Windows names it with a trailing separator.
+            EXPECT_TRUE(std::filesystem::equivalent(folder.parent_path(),
+                                                    std::filesystem::temp_directory_path()))
+                << folder;
         }
         EXPECT_FALSE(std::filesystem::exists(folder)) << "removed with the object";
     }

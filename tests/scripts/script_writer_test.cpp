@@ -237,6 +237,10 @@ TEST(WriteScripts, AFileThatCannotBeWrittenStopsTheWriter)
 
 TEST(WriteScripts, NamesThatAreNotUtf8AreWrittenAsValidText)
 {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "Windows names are UTF-16 text: a name that is not valid UTF-8 cannot exist there";
+#endif
     TempFolder folder("vantelle-scripts");
     ExportSettings s;
     s.script_oneshot_var = true;

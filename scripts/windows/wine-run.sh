@@ -26,8 +26,9 @@ done
 export WINEPREFIX=${WINEPREFIX:-$repo/build/windows/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEPATH="$winepath${WINEPATH:+;$WINEPATH}"
-# No Mono or Gecko installer prompts, and no window: the tests need no display.
-export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# No Mono or Gecko installer prompts and no crash debugger (a crash ends the program with its
+# report), and no window: the tests need no display.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
 exec /usr/lib/wine/wine64 "$@"

@@ -49,7 +49,10 @@ std::filesystem::path temporary_path_beside(const std::filesystem::path& path)
 {
     std::random_device seed;
     std::mt19937_64 bits((std::uint64_t{seed()} << 32) ^ seed());
-    const std::string prefix = "." + name_part(path) + ".";
+    // Appended, not "." + name_part(path): GCC 12 at -O3 warns falsely on that form (-Wrestrict).
+    std::string prefix = ".";
+    prefix += name_part(path);
+    prefix += '.';
     for (;;) {
         std::string token;
         std::uint64_t value = bits();
@@ -153,6 +156,13 @@ void write_file_atomically(const std::filesystem::path& path,
     // on every system, as its owner asked.
     if (is_read_only_file(path))
         fail(std::make_error_code(std::errc::permission_denied));
+#if defined(_WIN32)
+    // Windows' file systems hold names of at most 255 UTF-16 units, and libstdc++'s rename there
+    // reports every refusal but access denied as an input/output error, so the cause is named
+    // before the write.
+    if (path.filename().native().size() > 255)
+        fail(std::make_error_code(std::errc::filename_too_long));
+#endif
 
     const std::filesystem::path temporary = temporary_path_beside(path);
     std::filebuf file;

@@ -21,6 +21,8 @@ int main(int argc, char** argv)
     app.set_version_flag("-V,--version", "vantelle-cli " + std::string(APP_VERSION),
                          "Print the version and exit");
     app.require_subcommand(1);
+    // CLI11 reads /name as a flag on Windows by default; there it is a path from the drive's root.
+    app.allow_windows_style_options(false);
 
     std::string input, output;
     std::vector<std::string> batch_inputs;

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/parallel_for.h"
+#include "base/thread_caches.h"
 #include "imaging/pixel_words.h"
 #include "platform/cpu_features.h"
 
@@ -149,6 +150,8 @@ std::shared_ptr<const Coefficients> cached_coefficients(int in_size, int out_siz
         std::shared_ptr<const Coefficients> weights;
     };
     constexpr std::size_t KEPT = 4;
+    if constexpr (!THREAD_CACHES)
+        return std::make_shared<const Coefficients>(make_coefficients(in_size, out_size, filter));
     thread_local std::vector<Entry> recent;
     for (std::size_t i = 0; i < recent.size(); ++i)
         if (recent[i].in_size == in_size && recent[i].out_size == out_size &&
@@ -170,7 +173,7 @@ class RowBuffer {
 public:
     explicit RowBuffer(std::size_t floats)
     {
-        if (floats <= KEPT_FLOATS) {
+        if (THREAD_CACHES && floats <= KEPT_FLOATS) {
             thread_local std::unique_ptr<float[]> spare;
             if (!spare)
                 spare.reset(new float[KEPT_FLOATS]);

@@ -179,7 +179,11 @@ ControllerLists controller_lists(const std::vector<std::string>& atlas_names,
     return {
         list_entries(atlas_names,
                      [](const std::string& name) {
-                         return "\"" + lsl_escape(lsl_texture_name(name)) + "\"";
+                         // Appended: GCC 12 at -O3 warns falsely on "\"" + text (-Wrestrict).
+                         std::string entry = "\"";
+                         entry += lsl_escape(lsl_texture_name(name));
+                         entry += '"';
+                         return entry;
                      }),
         list_entries(layouts, [](const ChunkLayout& l) { return std::to_string(l.cols); }),
         list_entries(layouts, [](const ChunkLayout& l) { return std::to_string(l.rows); }),

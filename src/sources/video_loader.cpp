@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/path_text.h"
 #include "base/serial_worker.h"
+#include "base/thread_caches.h"
 #include "sources/ffmpeg_api.h"
 #include "sources/frame_memory.h"
 #include "sources/passed_picture.h"
@@ -400,6 +401,13 @@ public:
 
     void write_rgba(Image& out) const override
     {
+        if constexpr (!THREAD_CACHES) {
+            PictureConverter converter(file_name_);
+            Image unturned;
+            convert_shown(converter, planes_.frame.get(), orientation_, stored_size_, unturned,
+                          out);
+            return;
+        }
         thread_local Image unturned;
         convert_shown(thread_converter(file_name_), planes_.frame.get(), orientation_, stored_size_,
                       unturned, out);

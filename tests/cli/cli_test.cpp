@@ -159,22 +159,33 @@ TEST(CliConvert, JsonDescribesWhatWasWritten)
     EXPECT_EQ(indices, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
+// The variable std::filesystem::temp_directory_path reads first.
+#if defined(_WIN32)
+constexpr const char* TEMPORARY_FOLDER_VARIABLE = "TMP";
+void set_variable(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
+void unset_variable(const char* name) { _putenv_s(name, ""); }
+#else
+constexpr const char* TEMPORARY_FOLDER_VARIABLE = "TMPDIR";
+void set_variable(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+void unset_variable(const char* name) { ::unsetenv(name); }
+#endif
+
 // The temporary folder of the runs below, whose spooled copies of standard input must be gone
 // when each run ends.
 class StandardInputRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("TMPDIR");
+        const char* old = std::getenv(TEMPORARY_FOLDER_VARIABLE);
         old_tmpdir_ = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("TMPDIR", spool_.path().c_str(), 1);
+        set_variable(TEMPORARY_FOLDER_VARIABLE, spool_.path().string());
     }
     void TearDown() override
     {
         if (old_tmpdir_)
-            ::setenv("TMPDIR", old_tmpdir_->c_str(), 1);
+            set_variable(TEMPORARY_FOLDER_VARIABLE, *old_tmpdir_);
         else
-            ::unsetenv("TMPDIR");
+            unset_variable(TEMPORARY_FOLDER_VARIABLE);
     }
     bool spool_is_empty() const { return std::filesystem::is_empty(spool_.path()); }
 
@@ -346,6 +357,10 @@ TEST(CliErrors, UseTheWindowsWordsAndExitCodes)
 // A name can carry a terminal's commands and line breaks; they reach the terminal escaped.
 TEST(CliErrors, ShowControlCharactersInNamesEscaped)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows refuses control characters in names, and cmd.exe ends a command at a "
+                    "line break";
+#endif
     TempFolder temp;
     std::ofstream(temp.path() / "bad\x1b[31m\tname\n.gif") << "nope";
     const CliRun run =

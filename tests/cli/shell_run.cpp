@@ -4,19 +4,46 @@
 
 namespace vantelle::testing_support {
 
+namespace {
+
+// The program's standard output and error are text streams, which end lines with \r\n on
+// Windows; the tests compare lines.
+std::string text_lines(std::string text)
+{
+#if defined(_WIN32)
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lines += text[i];
+    return lines;
+#else
+    return text;
+#endif
+}
+
+} // namespace
+
 ShellRun run_shell(const TempFolder& temp, const std::string& command)
 {
     const auto out = temp.path() / "stdout.txt";
     const auto err = temp.path() / "stderr.txt";
+#if defined(_WIN32)
+    // cmd.exe runs the line, and drops the first and the last quote of a line that starts with
+    // one: the whole line goes in one more pair.
+    const std::string line =
+        "\"" + command + " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + "\"";
+#else
     const std::string line =
         "{ " + command + "; } >" + quoted(out.string()) + " 2>" + quoted(err.string());
+#endif
     const int status = std::system(line.c_str());
 #if defined(_WIN32)
     const int code = status;
 #else
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-    return {code, read_file_bytes(out), read_file_bytes(err)};
+    return {code, text_lines(read_file_bytes(out)), text_lines(read_file_bytes(err))};
 }
 
 ShellRun run_vantelle_cli(const TempFolder& temp, const std::string& arguments)

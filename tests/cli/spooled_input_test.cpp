@@ -37,7 +37,9 @@ TEST(SpooledInput, HoldsTheBytesUnderANameThatTellsAGifFromAVideo)
             EXPECT_EQ(spooled.path().filename(), r.name);
             EXPECT_TRUE(read_file_bytes(spooled.path()) == r.bytes);
             folder = spooled.path().parent_path();
-            EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+            // Windows names the temporary folder with a trailing separator, which goes.
+            EXPECT_EQ(folder.parent_path(),
+                      (std::filesystem::temp_directory_path() / "").parent_path());
         }
         EXPECT_FALSE(std::filesystem::exists(folder)) << "removed with the object";
     }

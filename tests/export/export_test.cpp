@@ -338,6 +338,10 @@ TEST(BatchProcess, ARefusedExportMakesNoFolder)
 
 TEST(ExportTo, ANameThatIsNotUtf8IsWrittenValidInTheScriptsAndNoted)
 {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "Windows names are UTF-16 text: a name that is not valid UTF-8 cannot exist there";
+#endif
     TempFolder temp;
     const std::string stem = "w\xE4"
                              "lk";

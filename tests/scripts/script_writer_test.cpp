@@ -27,6 +27,20 @@ std::string golden(const std::string& name)
     return read_file_bytes(test_data_dir() / "scripts" / (name + ".lsl"));
 }
 
+// A golden script as this system writes it: with "\r\n" line ends on Windows.
+std::string golden_as_written(const std::string& name)
+{
+    std::string written;
+    for (const char c : golden(name)) {
+#ifdef _WIN32
+        if (c == '\n')
+            written += '\r';
+#endif
+        written += c;
+    }
+    return written;
+}
+
 // The same three atlases as the golden "walk" scripts (face ALL_SIDES, FPS 10 by default).
 const std::vector<std::string> WALK_NAMES = {
     "walk_sl_atlas_1024x1024_part_01.png",
@@ -206,7 +220,8 @@ TEST(WriteScripts, ASecondExportReplacesSameNamesAndLeavesTheRest)
     EXPECT_EQ(write_scripts(folder.path(), "walk", first_atlases(1), first_layouts(1), defaults),
               std::vector<std::string>{"walk_basic_loop.lsl"});
 
-    EXPECT_EQ(read_file_bytes(folder.path() / "walk_basic_loop.lsl"), golden("anim_basic_walk"));
+    EXPECT_EQ(read_file_bytes(folder.path() / "walk_basic_loop.lsl"),
+              golden_as_written("anim_basic_walk"));
     for (std::size_t i = 1; i < earlier.size(); ++i) {
         SCOPED_TRACE(earlier[i].first);
         EXPECT_EQ(read_file_bytes(folder.path() / earlier[i].first), earlier[i].second);
@@ -237,6 +252,10 @@ TEST(WriteScripts, AFileThatCannotBeWrittenStopsTheWriter)
 
 TEST(WriteScripts, NamesThatAreNotUtf8AreWrittenAsValidText)
 {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "Windows names are UTF-16 text: a name that is not valid UTF-8 cannot exist there";
+#endif
     TempFolder folder("vantelle-scripts");
     ExportSettings s;
     s.script_oneshot_var = true;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the windows preset and runs every core and command-line test program under Wine
+# (headless), then names the programs that failed. The libraries must be built first:
+# scripts/windows/build-deps.sh.
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$repo"
+jobs=${VANTELLE_JOBS:-2}
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
+# A test's standard input is a regular file: Wine hands a program's "standard input is a
+# terminal" flag (which /dev/null counts as) down through cmd.exe to the programs it starts with
+# their input redirected from a file, where Windows does not.
+no_input=build/windows/no-input
+: >"$no_input"
+
+failed=()
+for program in build/windows/tests/*/vantelle_*_tests.exe; do
+    name=$(basename "$program" .exe)
+    echo "=== $name"
+    started=$SECONDS
+    if scripts/windows/wine-run.sh "$program" --gtest_brief=1 "$@" <"$no_input"; then
+        echo "=== $name passed in $((SECONDS - started)) s"
+    else
+        echo "=== $name FAILED"
+        failed+=("$name")
+    fi
+done
+
+if ((${#failed[@]})); then
+    echo "Failed under Wine: ${failed[*]}"
+    exit 1
+fi
+echo "Every test program passed under Wine."

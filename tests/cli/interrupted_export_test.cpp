@@ -140,6 +140,22 @@ std::vector<std::filesystem::path> temporaries(const std::filesystem::path& fold
     return found;
 }
 
+// Returns once `name` in `folder` is being written (its temporary file is there, or, for a writer
+// without one, the file changed since `written`), or after a minute.
+void wait_until_writing(const std::filesystem::path& folder, const std::string& name,
+                        std::filesystem::file_time_type written)
+{
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        bool writing = std::filesystem::last_write_time(folder / name) != written;
+        for (const std::filesystem::path& t : temporaries(folder))
+            writing = writing || t.filename().string().starts_with("." + name + ".");
+        if (writing || std::chrono::steady_clock::now() > give_up)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
 TEST(InterruptedExport, EveryFinalNameHoldsTheOldFileOrTheNewOneWhole)
 {
     TempFolder temp;
@@ -175,15 +191,7 @@ TEST(InterruptedExport, EveryFinalNameHoldsTheOldFileOrTheNewOneWhole)
     // without one) the final file has been touched.
     const pid_t pid = start_cli(second_here);
     ASSERT_GT(pid, 0);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        bool writing_third = std::filesystem::last_write_time(out / third) != third_written;
-        for (const std::filesystem::path& t : temporaries(out))
-            writing_third = writing_third || t.filename().string().starts_with("." + third + ".");
-        if (writing_third || std::chrono::steady_clock::now() > give_up)
-            break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    wait_until_writing(out, third, third_written);
     kill(pid, SIGKILL);
     const int status = wait_for(pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the export ended before it could be killed";
@@ -251,15 +259,7 @@ TEST(InterruptedExport, CtrlCStopsBetweenFilesAndSaysWhatWasWritten)
     const auto third_written = std::filesystem::last_write_time(out / third);
     const pid_t pid = start_cli_reading(second, gif, errors, spool);
     ASSERT_GT(pid, 0);
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (;;) {
-        bool writing_third = std::filesystem::last_write_time(out / third) != third_written;
-        for (const std::filesystem::path& t : temporaries(out))
-            writing_third = writing_third || t.filename().string().starts_with("." + third + ".");
-        if (writing_third || std::chrono::steady_clock::now() > give_up)
-            break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    wait_until_writing(out, third, third_written);
     kill(pid, SIGINT);
     const int status = wait_for(pid);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;

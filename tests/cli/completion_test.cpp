@@ -250,7 +250,7 @@ TEST(Completion, BashCompletesFilesForInputsAndFoldersForTheOutput)
 }
 
 // zsh's completion system is replaced by stand-ins that print what the script declares: the
-// flag specs of each _arguments call and the commands given to _describe.
+// flag declarations of each _arguments call and the commands given to _describe.
 std::vector<std::vector<std::string>>
 zsh_declarations(const TempFolder& temp, const std::string& state, const std::string& command)
 {
@@ -276,26 +276,26 @@ zsh_declarations(const TempFolder& temp, const std::string& state, const std::st
     return blocks;
 }
 
-// The flags of _arguments specs ("(-o --output)-o[folder]:folder:_files -/"), the values of
+// The flags of _arguments declarations ("(-o --output)-o[folder]:folder:_files -/"), the values of
 // those that list them ("--face[SL face]:face:(ALL_SIDES 0 1)") and the commands a "command"
 // argument lists (":command:(estimate convert)").
-HelpLists read_specs(const std::vector<std::string>& specs)
+HelpLists read_declarations(const std::vector<std::string>& declarations)
 {
     HelpLists lists;
-    for (std::string spec : specs) {
-        if (spec.starts_with("("))
-            spec = spec.substr(spec.find(')') + 1);
-        const std::size_t open = spec.find(":(");
+    for (std::string declaration : declarations) {
+        if (declaration.starts_with("("))
+            declaration = declaration.substr(declaration.find(')') + 1);
+        const std::size_t open = declaration.find(":(");
         Words values;
-        if (open != std::string::npos && spec.ends_with(")"))
+        if (open != std::string::npos && declaration.ends_with(")"))
             for (const std::string& value :
-                 split(spec.substr(open + 2, spec.size() - open - 3), ' '))
+                 split(declaration.substr(open + 2, declaration.size() - open - 3), ' '))
                 values.insert(value);
-        if (spec.starts_with(":command:"))
+        if (declaration.starts_with(":command:"))
             lists.commands = values;
-        if (!spec.starts_with("-"))
+        if (!declaration.starts_with("-"))
             continue;
-        const std::string flag = spec.substr(0, spec.find_first_of("[:"));
+        const std::string flag = declaration.substr(0, declaration.find_first_of("[:"));
         lists.flags.insert(flag);
         if (!values.empty())
             lists.choices[flag] = values;
@@ -311,7 +311,7 @@ TEST(Completion, ZshDeclaresEachCommandsFlagsAndChoicesAsTheHelpListsThem)
     const HelpLists top = read_help(temp, "");
     const auto start = zsh_declarations(temp, "command", "");
     ASSERT_EQ(start.size(), 2u);
-    EXPECT_EQ(read_specs(start[0]).flags, top.flags);
+    EXPECT_EQ(read_declarations(start[0]).flags, top.flags);
     Words commands;
     for (const std::string& entry : start[1])
         commands.insert(entry.substr(0, entry.find(':')));
@@ -321,7 +321,7 @@ TEST(Completion, ZshDeclaresEachCommandsFlagsAndChoicesAsTheHelpListsThem)
         const HelpLists help = read_help(temp, command);
         const auto blocks = zsh_declarations(temp, "argument", command);
         ASSERT_EQ(blocks.size(), 2u);
-        const HelpLists declared = read_specs(blocks[1]);
+        const HelpLists declared = read_declarations(blocks[1]);
         EXPECT_EQ(declared.flags, help.flags);
         std::map<std::string, Words> offered;
         for (const auto& [flag, values] : help.choices)

@@ -13,10 +13,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -265,10 +263,7 @@ TEST(InterruptedExport, CtrlCStopsBetweenFilesAndSaysWhatWasWritten)
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 130);
 
-    std::ifstream error_stream(errors);
-    std::stringstream error_text;
-    error_text << error_stream.rdbuf();
-    const std::string said = error_text.str();
+    const std::string said = testing_support::read_file_bytes(errors);
     EXPECT_TRUE(said.starts_with("vantelle-cli: Interrupted; wrote "
                                  "stdin_sl_atlas_1024x1024_part_01.png, "
                                  "stdin_sl_atlas_1024x1024_part_02.png, "))
@@ -316,10 +311,8 @@ TEST(InterruptedExport, CtrlCEndsABatchAfterTheFileAtHand)
     const int status = wait_for(pid);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 130);
-    std::ifstream error_stream(errors);
-    std::stringstream said;
-    said << error_stream.rdbuf();
-    EXPECT_EQ(said.str(), "vantelle-cli: Interrupted after 1 of 2 files.\n");
+    EXPECT_EQ(testing_support::read_file_bytes(errors),
+              "vantelle-cli: Interrupted after 1 of 2 files.\n");
     EXPECT_TRUE(std::filesystem::exists(out / "first_multi_atlas_controller.lsl"));
     for (const auto& entry : std::filesystem::directory_iterator(out))
         EXPECT_FALSE(entry.path().filename().string().starts_with("second")) << entry.path();

@@ -13,6 +13,19 @@ jobs=${VANTELLE_JOBS:-2}
 target=x86_64-w64-mingw32
 toolchain=$repo/cmake/windows-toolchain.cmake
 
+# --with-window also builds Qt for the window (about half an hour on two cores); without it, the
+# libraries of the core, the command line and the tests.
+with_window=0
+for argument in "$@"; do
+    case $argument in
+    --with-window) with_window=1 ;;
+    *)
+        echo "usage: $0 [--with-window]" >&2
+        exit 2
+        ;;
+    esac
+done
+
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo_cmd=(sudo)
@@ -27,6 +40,8 @@ packages=(
     build-essential cmake ninja-build pkg-config make dpkg-dev
     # Headers taken from the host's packages: GoogleTest's sources, CLI11, nlohmann-json.
     libgtest-dev googletest libcli11-dev nlohmann-json3-dev
+    # moc, rcc and uic for the window's Qt: the host's, of the same Qt version.
+    qt6-base-dev qt6-base-dev-tools
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -188,6 +203,24 @@ build_ffmpeg() {
     make -C "$build" install >/dev/null
 }
 
+# qtbase for the window: Core, Gui, Widgets, Test and the Windows platform plugin, with their
+# third-party parts (zlib, libpng, FreeType, HarfBuzz, PCRE2) built in, so nothing but Windows' own
+# DLLs is needed beside Qt's. moc, rcc and uic are the host's, from Debian's Qt of the same version.
+# Debian's repacked source lacks the wintab header, hence no tablet events.
+build_qtbase() {
+    local version=$1 prefix=$2 build=$3
+    local source
+    source=$(fetch_source qt6-base "$version")
+    cmake_build "$source" "$build" "$prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
+        -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+        -DFEATURE_tabletevent=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
+}
+
 build_googletest() {
     local version=$1 prefix=$2 build=$3
     cmake_build /usr/src/googletest "$build" "$prefix" -DBUILD_GMOCK=ON -Dgtest_disable_pthreads=OFF
@@ -212,10 +245,9 @@ build ffmpeg "$(source_version ffmpeg)"
 build googletest "$(package_version libgtest-dev)"
 build debian_headers "cli11-$(package_version libcli11-dev)-json-$(package_version nlohmann-json3-dev)"
 
-# Qt 6 for the window (qtbase: Core, Gui, Widgets and the Windows platform plugin) is not built
-# yet: it takes about half an hour on two cores. When it is, it goes here, configured against the
-# host tools of Debian's own Qt of the same version (QT_HOST_PATH=/usr), with
-# -DFEATURE_tabletevent=OFF since Debian's repacked source lacks the wintab header.
+if ((with_window)); then
+    build qtbase "$(source_version qt6-base)"
+fi
 
 # The toolchain file reads the prefixes of this run, so the build uses exactly these versions.
 {

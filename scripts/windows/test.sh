@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# Builds the windows preset and runs every core and command-line test program under Wine
-# (headless), then names the programs that failed. The libraries must be built first:
-# scripts/windows/build-deps.sh.
+# Builds the windows-headless preset (everything but the window) and runs every core and
+# command-line test program under Wine, headless, then names the programs that failed. The
+# libraries must be built first: scripts/windows/build-deps.sh.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$repo"
 jobs=${VANTELLE_JOBS:-2}
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$jobs"
+build=build/windows-headless
+cmake --preset windows-headless >/dev/null
+cmake --build --preset windows-headless -j "$jobs"
 
 # A test's standard input is a regular file: Wine hands a program's "standard input is a
 # terminal" flag (which /dev/null counts as) down through cmd.exe to the programs it starts with
 # their input redirected from a file, where Windows does not.
-no_input=build/windows/no-input
+no_input=$build/no-input
 : >"$no_input"
 
 failed=()
-for program in build/windows/tests/*/vantelle_*_tests.exe; do
+for program in "$build"/tests/*/vantelle_*_tests.exe; do
     name=$(basename "$program" .exe)
     echo "=== $name"
     started=$SECONDS

@@ -174,8 +174,11 @@ PC
 }
 
 # Only what the program decodes: the common camera, phone and web formats in the containers they
-# come in, read from files. Shared DLLs, since the program loads them by name with the first video.
-# FFmpeg 5.1's own AV1 decoder decodes through a hardware accelerator only, so AV1 is left out.
+# come in, read from files, and MPEG-1/2 as older camcorders, DVDs and broadcast recordings
+# hold it (in MPEG-PS, MPEG-TS or as a bare stream). Shared DLLs, since the program loads them by
+# name with the first video. APNG files need their own demuxer; a still PNG is recognised (the
+# png_pipe demuxer) so that the program can say it is a still picture. FFmpeg 5.1's own AV1
+# decoder decodes through a hardware accelerator only, so AV1 is left out.
 build_ffmpeg() {
     local version=$1 prefix=$2 build=$3
     local source
@@ -192,9 +195,9 @@ build_ffmpeg() {
         --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
         --disable-everything \
         --enable-w32threads --enable-zlib \
-        --enable-decoder=h264,hevc,vp8,vp9,mpeg4,mjpeg,prores,png,apng \
-        --enable-parser=h264,hevc,vp8,vp9,mpeg4video,mjpeg,png \
-        --enable-demuxer=mov,matroska,avi,mpegts \
+        --enable-decoder=h264,hevc,vp8,vp9,mpeg4,mjpeg,prores,png,apng,mpeg1video,mpeg2video \
+        --enable-parser=h264,hevc,vp8,vp9,mpeg4video,mjpeg,png,mpegvideo \
+        --enable-demuxer=mov,matroska,avi,mpegts,mpegps,mpegvideo,apng,image_png_pipe \
         --enable-protocol=file \
         --enable-swscale \
         --extra-ldflags="-static-libgcc -L$build/zlib" >"$build/configure.log" 2>&1) ||
@@ -241,12 +244,17 @@ package_version() { dpkg-query -W -f='${Version}' "$1" | sed 's/^[0-9]*://'; }
 
 build giflib "$(source_version giflib)"
 build libspng "$(source_version libspng)"
-build ffmpeg "$(source_version ffmpeg)"
+# FFmpeg's prefix is named by its configuration too, which changes more often than its version.
+build ffmpeg "$(source_version ffmpeg)-$(declare -f build_ffmpeg | sha256sum | cut -c 1-8)"
 build googletest "$(package_version libgtest-dev)"
 build debian_headers "cli11-$(package_version libcli11-dev)-json-$(package_version nlohmann-json3-dev)"
 
+qtbase_version=$(source_version qt6-base)
 if ((with_window)); then
-    build qtbase "$(source_version qt6-base)"
+    build qtbase "$qtbase_version"
+elif [[ -f $deps/qtbase-$qtbase_version/.complete ]]; then
+    # Built by an earlier run with --with-window: the window keeps building.
+    built_prefixes+=("$deps/qtbase-$qtbase_version")
 fi
 
 # The toolchain file reads the prefixes of this run, so the build uses exactly these versions.

@@ -5,6 +5,7 @@
 #include "cli/command_help.h"
 #include "cli/commands.h"
 #include "cli/usage_errors.h"
+#include "platform/program_arguments.h"
 
 #include <CLI/CLI.hpp>
 
@@ -58,8 +59,13 @@ int main(int argc, char** argv)
     CLI::App* help = add_help_command(app, help_topic);
     add_help_texts(app);
 
+    print_utf8_to_console();
+    const std::vector<std::string> arguments = utf8_arguments(argc, argv);
+    std::vector<const char*> argument_texts;
+    for (const std::string& argument : arguments)
+        argument_texts.push_back(argument.c_str());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argument_texts.size()), argument_texts.data());
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {

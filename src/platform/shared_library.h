@@ -4,8 +4,8 @@
 
 namespace vantelle {
 
-// Opens a shared library by its file name, searched where the system looks for libraries (on
-// Windows first beside the program), and keeps it loaded for the rest of the run. Null when it
+// Opens a shared library by its file name (UTF-8), searched where the system looks for libraries
+// (on Windows first beside the program), and keeps it loaded for the rest of the run. Null when it
 // cannot be loaded.
 void* open_shared_library(const std::string& file_name);
 

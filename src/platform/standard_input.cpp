@@ -1,11 +1,13 @@
 #include "platform/standard_input.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #if defined(_WIN32)
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
 #else
@@ -33,10 +35,11 @@ bool standard_input_is_terminal()
 namespace {
 
 // What a signal handler may read: fixed buffers, written before the handlers are installed.
-// A signal handler can reach nothing else, so this state lives at file scope.
-constexpr std::size_t PATH_BYTES = 4096;
-char g_file[PATH_BYTES];
-char g_folder[PATH_BYTES];
+// A signal handler can reach nothing else, so this state lives at file scope. On Windows they
+// hold the UTF-16 names, since a name in the ANSI code page may lack the path's characters.
+constexpr std::size_t PATH_UNITS = 4096;
+std::filesystem::path::value_type g_file[PATH_UNITS];
+std::filesystem::path::value_type g_folder[PATH_UNITS];
 volatile std::sig_atomic_t g_armed = 0;
 
 constexpr int ENDING_SIGNALS[] = {
@@ -50,11 +53,11 @@ constexpr int ENDING_SIGNALS[] = {
 extern "C" void remove_and_end(int signal_number)
 {
     if (g_armed) {
-        // unlink and rmdir are safe in a handler; std::remove is the same calls on POSIX.
 #if defined(_WIN32)
-        std::remove(g_file);
-        std::remove(g_folder);
+        _wremove(g_file);
+        _wrmdir(g_folder);
 #else
+        // unlink and rmdir are safe in a handler.
         unlink(g_file);
         rmdir(g_folder);
 #endif
@@ -63,12 +66,13 @@ extern "C" void remove_and_end(int signal_number)
     std::raise(signal_number);
 }
 
-void copy_path(char (&target)[PATH_BYTES], const std::filesystem::path& path)
+void copy_path(std::filesystem::path::value_type (&target)[PATH_UNITS],
+               const std::filesystem::path& path)
 {
-    const std::string text = path.string();
-    const std::size_t length = text.size() < PATH_BYTES ? text.size() : PATH_BYTES - 1;
-    std::memcpy(target, text.data(), length);
-    target[length] = '\0';
+    const std::filesystem::path::string_type& text = path.native();
+    const std::size_t length = text.size() < PATH_UNITS ? text.size() : PATH_UNITS - 1;
+    std::copy_n(text.data(), length, target);
+    target[length] = 0;
 }
 
 } // namespace

@@ -1,6 +1,12 @@
 #include "shell_run.h"
 
+#include "base/path_text.h"
+
 #include <cstdlib>
+
+#if defined(_WIN32)
+#include "platform/wide_text.h"
+#endif
 
 namespace vantelle::testing_support {
 
@@ -31,13 +37,15 @@ ShellRun run_shell(const TempFolder& temp, const std::string& command)
 #if defined(_WIN32)
     // cmd.exe runs the line, and drops the first and the last quote of a line that starts with
     // one: the whole line goes in one more pair.
-    const std::string line =
-        "\"" + command + " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + "\"";
+    const std::string line = "\"" + command + " >" + quoted(path_to_utf8(out)) + " 2>" +
+                             quoted(path_to_utf8(err)) + "\"";
+    // In UTF-16, as a Windows shell passes names the ANSI code page cannot hold.
+    const int status = _wsystem(wide_from_utf8(line).c_str());
 #else
     const std::string line =
-        "{ " + command + "; } >" + quoted(out.string()) + " 2>" + quoted(err.string());
-#endif
+        "{ " + command + "; } >" + quoted(path_to_utf8(out)) + " 2>" + quoted(path_to_utf8(err));
     const int status = std::system(line.c_str());
+#endif
 #if defined(_WIN32)
     const int code = status;
 #else

@@ -11,7 +11,7 @@ struct ShellRun {
     std::string out, err;
 };
 
-// Runs `command` through the shell with its output caught in files under `temp`.
+// Runs `command` (UTF-8) through the shell with its output caught in files under `temp`.
 ShellRun run_shell(const TempFolder& temp, const std::string& command);
 
 // The built vantelle-cli with `arguments`, as a user would run it.

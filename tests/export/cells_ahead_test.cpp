@@ -135,6 +135,8 @@ TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
     std::vector<std::filesystem::path> sources = {write_sprites_gif(temp)};
     if (video_decoding_available()) {
         sources.push_back(testing_support::test_data_dir() / "video" / "colours_25fps.mp4");
+    }
+    if (!testing_support::clip_writing_unavailable()) {
         // 5 pictures a second sampled at 10: every picture shows twice.
         sources.push_back(temp.path() / "repeating.mov");
         testing_support::write_yuv420_clip(sources.back(), moving_cards(37, 21, 9), std::nullopt);

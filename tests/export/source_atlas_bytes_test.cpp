@@ -176,9 +176,27 @@ TEST(SourceAtlasBytes, VideoExportsStayTheSame)
 {
     if (!video_decoding_available())
         GTEST_SKIP() << "built without video decoding";
-    TempFolder temp;
     const std::filesystem::path colours =
         testing_support::test_data_dir() / "video" / "colours_25fps.mp4";
+    expect_fingerprints({
+        {"default settings",
+         colours,
+         std::nullopt,
+         {"frames 20 eb4ba32c58584965", "clip_sl_atlas_1024x612.png 35cefe036938652e"}},
+        {"cropped",
+         colours,
+         CropBox{5, 3, 29, 20},
+         {"frames 20 eb4ba32c58584965", "clip_sl_atlas_1024x576.png 86fd77d5694f5127"}},
+    });
+}
+
+TEST(SourceAtlasBytes, ExportsOfOddAndTurnedVideosStayTheSame)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    if (const auto why = testing_support::clip_writing_unavailable())
+        GTEST_SKIP() << *why;
+    TempFolder temp;
     // Odd sizes leave half chroma samples at the edges; the display matrix turns and mirrors.
     std::vector<Image> cards;
     for (int i = 0; i < 4; ++i)
@@ -189,14 +207,6 @@ TEST(SourceAtlasBytes, VideoExportsStayTheSame)
     testing_support::write_yuv420_clip(odd, {test_card(31, 9, 0), test_card(31, 9, 1)},
                                        std::nullopt);
     expect_fingerprints({
-        {"default settings",
-         colours,
-         std::nullopt,
-         {"frames 20 eb4ba32c58584965", "clip_sl_atlas_1024x612.png 35cefe036938652e"}},
-        {"cropped",
-         colours,
-         CropBox{5, 3, 29, 20},
-         {"frames 20 eb4ba32c58584965", "clip_sl_atlas_1024x576.png 86fd77d5694f5127"}},
         {"odd size, turned and mirrored",
          turned,
          std::nullopt,

@@ -153,6 +153,8 @@ TEST(VideoFrames, AreHeldInTheirPlanesAndRepeatsShareOnePicture)
 {
     if (!video_decoding_available())
         GTEST_SKIP() << "built without video decoding";
+    if (const auto why = testing_support::clip_writing_unavailable())
+        GTEST_SKIP() << *why;
     TempFolder temp;
     std::vector<Image> pictures;
     for (int i = 0; i < 3; ++i)

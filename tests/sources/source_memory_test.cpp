@@ -178,6 +178,8 @@ TEST(CheckSourceMemory, CountsTheVideoFramesTheLoadWouldKeep)
 {
     if (!video_decoding_available())
         GTEST_SKIP() << "built without video decoding";
+    if (const auto why = testing_support::clip_writing_unavailable())
+        GTEST_SKIP() << *why;
     BudgetGuard guard;
     TempFolder folder;
     const fs::path clip = folder.path() / "clip.mov";
@@ -205,6 +207,8 @@ TEST(CheckSourceMemory, CountsAVideoAtTheSizeOfItsPlanes)
 {
     if (!video_decoding_available())
         GTEST_SKIP() << "built without video decoding";
+    if (const auto why = testing_support::clip_writing_unavailable())
+        GTEST_SKIP() << *why;
     BudgetGuard guard;
     TempFolder folder;
     const fs::path clip = folder.path() / "planes.mov";

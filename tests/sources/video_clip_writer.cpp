@@ -132,6 +132,21 @@ std::uint8_t clamp_byte(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : v 
 
 } // namespace
 
+std::optional<std::string> clip_writing_unavailable()
+{
+    std::string missing;
+    const auto need = [&](bool present, const char* what) {
+        if (!present)
+            missing += (missing.empty() ? "" : ", ") + std::string(what);
+    };
+    need(avcodec_find_encoder(AV_CODEC_ID_PNG) != nullptr, "the PNG encoder");
+    need(avcodec_find_encoder(AV_CODEC_ID_FFV1) != nullptr, "the FFV1 encoder");
+    need(av_guess_format("mov", nullptr, nullptr) != nullptr, "the QuickTime muxer");
+    if (missing.empty())
+        return std::nullopt;
+    return "this FFmpeg cannot write the test clips: it lacks " + missing;
+}
+
 void write_png_clip(const std::filesystem::path& path, const Image& picture, int frame_count,
                     const std::optional<DisplayTransform>& transform)
 {

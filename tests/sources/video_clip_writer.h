@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vantelle::testing_support {
@@ -15,6 +16,11 @@ struct DisplayTransform {
     bool mirror_x = false;
     bool mirror_y = false;
 };
+
+// Why this build cannot write the clips below, or no value when it can: a build without FFmpeg,
+// or one whose FFmpeg holds only the decoders and demuxers the program reads with (the Windows
+// build's) and none of the encoders and the muxer these clips are written with.
+std::optional<std::string> clip_writing_unavailable();
 
 // Writes `frame_count` copies of `picture` (its alpha ignored) at 5 frames per second as
 // lossless PNG pictures in a QuickTime file, whose track carries `transform` when given. Throws

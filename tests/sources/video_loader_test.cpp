@@ -349,6 +349,8 @@ Image marked_picture()
 TEST(DecodeVideo, ShowsPicturesAsTheDisplayMatrixTurnsThem)
 {
     SKIP_WITHOUT_VIDEO();
+    if (const auto why = testing_support::clip_writing_unavailable())
+        GTEST_SKIP() << *why;
     // A phone held upright records the matrix av_display_rotation_set(m, 90) makes (older
     // FFmpeg showed it as the tag rotate=90); av_display_rotation_get reads it back as -90, in
     // counterclockwise degrees, and FFmpeg's players turn the picture 90 degrees clockwise.
@@ -425,6 +427,8 @@ TEST(DecodeVideo, ShowsPicturesAsTheDisplayMatrixTurnsThem)
 TEST(DecodeVideo, MemoryBudgetCountsFramesAtTheirTurnedSize)
 {
     SKIP_WITHOUT_VIDEO();
+    if (const auto why = testing_support::clip_writing_unavailable())
+        GTEST_SKIP() << *why;
     struct BudgetGuard {
         std::size_t saved = frame_memory_budget();
         ~BudgetGuard() { set_frame_memory_budget(saved); }

@@ -160,20 +160,22 @@ public:
         if (count_ > 0)
             data_.push_back(std::uint8_t(bits_));
         const int bits = min_ - 1;
-        Bytes f = {'G',
-                   'I',
-                   'F',
-                   '8',
-                   '9',
-                   'a',
-                   std::uint8_t(width),
-                   std::uint8_t(width >> 8),
-                   std::uint8_t(height),
-                   std::uint8_t(height >> 8),
-                   std::uint8_t(0x80 | bits),
-                   0,
-                   0};
-        f.resize(f.size() + 3 * (std::size_t(2) << bits), 0);
+        const Bytes header = {'G',
+                              'I',
+                              'F',
+                              '8',
+                              '9',
+                              'a',
+                              std::uint8_t(width),
+                              std::uint8_t(width >> 8),
+                              std::uint8_t(height),
+                              std::uint8_t(height >> 8),
+                              std::uint8_t(0x80 | bits),
+                              0,
+                              0};
+        // The header, then a black colour table.
+        Bytes f(header.size() + 3 * (std::size_t(2) << bits), 0);
+        std::copy(header.begin(), header.end(), f.begin());
         const Bytes descriptor = {0x2c,
                                   0,
                                   0,

@@ -214,6 +214,10 @@ build_qtbase() {
     local version=$1 prefix=$2 build=$3
     local source
     source=$(fetch_source qt6-base "$version")
+    # Qt 6.4's Windows platform plugin asks its dynamic OpenGL loader whether GL is software
+    # even when OpenGL is configured out, and does not compile; without OpenGL the answer is no.
+    sed -i '/isSoftwareGl()/,/^}/ s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+        "$source/src/plugins/platforms/windows/qwindowswindow.cpp"
     cmake_build "$source" "$build" "$prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \

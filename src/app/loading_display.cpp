@@ -30,6 +30,8 @@ void LoadingDisplay::show(int decoded, int expected)
 
 QString LoadingDisplay::text(int decoded, int expected) const
 {
+    if (decoded == 0)
+        return QString("Loading %1").arg(name_);
     return expected > 0
                ? QString("Loading %1: frame %2 of about %3").arg(name_).arg(decoded).arg(expected)
                : QString("Loading %1: frame %2").arg(name_).arg(decoded);

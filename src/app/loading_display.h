@@ -19,7 +19,8 @@ public:
     LoadingDisplay& operator=(const LoadingDisplay&) = delete;
 
     void show(int decoded, int expected);
-    // "Loading «name»: frame 3 of about 12", or without the estimate when none is known.
+    // "Loading «name»: frame 3 of about 12", without the estimate when none is known, and just
+    // "Loading «name»" before the first frame.
     QString text(int decoded, int expected) const;
 
 private:

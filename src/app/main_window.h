@@ -235,9 +235,11 @@ private:
     void _setting_written(TextSetting setting);
 
     // Long work. Locks the commands except `also_open` and the Cancel button, runs `job` on
-    // the worker and `on_end` back here. `what` names the work in the question on closing.
-    void _start_work(const QString& what, BackgroundWork::Job job, BackgroundWork::StepRelay relay,
-                     BackgroundWork::EndHandler on_end, std::vector<QWidget*> also_open = {});
+    // the worker and `on_end` back here. `what` names the work in the question on closing;
+    // `first_text` is the status line until the first step.
+    void _start_work(const QString& what, const QString& first_text, BackgroundWork::Job job,
+                     BackgroundWork::StepRelay relay, BackgroundWork::EndHandler on_end,
+                     std::vector<QWidget*> also_open = {});
     void _set_work_text(const QString& text);
     // A load that runs `then` once it has ended, however it ended.
     void _load_source_then(const std::filesystem::path& path, std::function<void()> then);

@@ -45,7 +45,7 @@ void Vantelle::batch_process()
     const auto count = static_cast<int>(gifs.size());
     batch_running_ = true;
     _start_work(
-        "The batch",
+        "The batch", QString("Batch: file 1 of %1").arg(count),
         [this, batch_studio, result, gifs, target = path_from_qt(folder)](const TaskToken& task) {
             *result = vantelle::batch_process(*batch_studio, gifs, target, task, [&] {
                 work_.post([this, shown = std::make_shared<const Studio>(*batch_studio)] {

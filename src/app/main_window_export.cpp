@@ -52,7 +52,7 @@ void Vantelle::export_assets()
     auto snapshot = std::make_shared<const Studio>(studio_);
     auto written = std::make_shared<std::vector<std::string>>();
     _start_work(
-        "The export",
+        "The export", "Exporting",
         [snapshot, written, target, stem](const TaskToken& task) {
             *written = export_to(*snapshot, target, stem, task);
         },

@@ -49,7 +49,7 @@ void Vantelle::_load_source_then(const std::filesystem::path& path, std::functio
     // shares the frames and carries the settings a load reads (the video's sampling rate).
     auto loaded = std::make_shared<Studio>(studio_);
     _start_work(
-        "The load of " + name,
+        "The load of " + name, loading_->text(0, 0),
         [loaded, path](const TaskToken& task) { load_any_source(*loaded, path, task); },
         // Runs on the worker, which owns the copy's frame list: the frames decoded since the
         // last step go to the window with the step, shared, never copied.
@@ -70,7 +70,6 @@ void Vantelle::_load_source_then(const std::filesystem::path& path, std::functio
                 then();
         },
         playback_buttons_);
-    _set_work_text(loading_->text(0, 0));
 }
 
 void Vantelle::_show_load_step(const TaskStep& step, const FrameList& newcomers)

@@ -5,6 +5,7 @@
 #include "base/constants.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -12,7 +13,7 @@
 
 namespace vantelle {
 
-void Vantelle::_start_work(const QString& what, BackgroundWork::Job job,
+void Vantelle::_start_work(const QString& what, const QString& first_text, BackgroundWork::Job job,
                            BackgroundWork::StepRelay relay, BackgroundWork::EndHandler on_end,
                            std::vector<QWidget*> also_open)
 {
@@ -20,10 +21,13 @@ void Vantelle::_start_work(const QString& what, BackgroundWork::Job job,
     also_open.push_back(cancel_button);
     work_lock_ = std::make_unique<CommandLock>(*this, also_open);
     cancel_button->show();
-    _set_work_text(QString());
-    // The bar and its button sit at the foot of the settings, often below the fold.
-    if (auto* panel = findChild<QScrollArea*>())
-        panel->ensureWidgetVisible(progress);
+    _set_work_text(first_text);
+    // The bar, its button and the status line sit at the foot of the settings, often below the
+    // fold. The line has only just appeared: the panel is laid out anew before it is scrolled.
+    if (auto* panel = findChild<QScrollArea*>()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        panel->ensureWidgetVisible(work_label, 0, 8);
+    }
     work_.start(std::move(job), std::move(relay),
                 [this, on_end = std::move(on_end)](std::exception_ptr failure) {
                     // The commands come back first: the end may start work of its own.

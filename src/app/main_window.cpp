@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/command_lock.h"
+#include "app/loading_display.h"
 #include "app/platform_niceties.h"
 #include "app/qt_helpers.h"
 #include "app/resource_path.h"
@@ -66,7 +68,9 @@ Vantelle::Vantelle()
 
 Vantelle::~Vantelle()
 {
-    // An estimate still running would post its result to a window that is gone.
+    // Work and estimates still running would post their results to a window that is gone.
+    closing_ = true;
+    work_.cancel_and_wait();
     estimate_pool_.waitForDone();
 }
 

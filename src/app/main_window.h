@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/background_work.h"
 #include "app/key_first_receiver.h"
 #include "app/rounded_button.h"
 #include "atlas/estimate.h"
@@ -30,12 +31,21 @@ class QTimer;
 
 namespace vantelle {
 
+class CommandLock;
+class LoadingDisplay;
 class PreviewCanvas;
 class PrettyCheckBox;
 class StartupGate;
 
 // The main window. It owns the Studio, shows it, and turns clicks into calls of the core; the
 // core does the work. Dialogs go through the protected hooks so tests can answer them.
+//
+// Loads, exports and batches run on a worker thread (BackgroundWork) while the window keeps
+// painting, its commands locked and a Cancel button beside the progress bar. The worker never
+// shares the window's Studio: a load decodes into a copy that replaces the window's on
+// success, an export reads a copy taken when it starts, and a batch works on a copy of its own
+// and sends the window a copy of each file it has loaded. Copies share the frames; no pixel is
+// copied.
 class Vantelle : public QMainWindow {
     Q_OBJECT
 public:
@@ -67,8 +77,10 @@ public:
 
     // Asks for a file and loads it; a cancelled dialog changes nothing.
     void open_source();
-    // Loads a GIF or video and resets the controls that depend on it; a failure shows
-    // "Could not load file:" and keeps the previous source's labels and choices.
+    // Starts loading a GIF or video and returns; the frames show in the preview as they are
+    // decoded. Once loaded, the controls that depend on the source are reset; a failure shows
+    // "Could not load file:" and keeps the previous source's labels and choices; a cancelled
+    // load keeps the previous source whole. Does nothing while other work runs.
     void load_source(const std::filesystem::path& path);
     // Recomputes the estimate, warning and info lines. The estimate is computed on a worker
     // thread so the window never waits for it; its lines change when it is ready, and only the
@@ -78,13 +90,19 @@ public:
     // Whether the latest estimate requested is not shown yet.
     bool estimate_pending() const { return shown_estimate_ != requested_estimate_->load(); }
     void update_info_label();
-    // Asks for a folder and writes the atlases and scripts there, reporting the outcome.
+    // Asks for a folder and starts writing the atlases and scripts there; reports the outcome
+    // when done. A cancelled export names the files it wrote whole.
     void export_assets();
     // Converts many GIFs into one folder with the current settings, then reloads the source.
-    // The window stays responsive meanwhile, its commands locked; closing it stops the batch
-    // after the file at hand.
+    // Cancelling stops the batch after the file at hand.
     void batch_process();
-    bool batch_running() const { return batch_running_; }
+    bool batch_running() const { return batch_running_ && work_.running(); }
+    // Whether a load, export or batch is under way (until the window has taken its result in).
+    bool work_running() const { return work_.running(); }
+    // Asks the work under way to stop at its next step (the Cancel button and Escape).
+    void cancel_work();
+    // The worker, for tests that hold it part way.
+    BackgroundWork& background_work() { return work_; }
     void maximize_window();
 
     // The information displays, also reached from the footer links. Each call opens another
@@ -151,6 +169,17 @@ public:
     QComboBox* start_combo = nullptr;
     QComboBox* end_combo = nullptr;
     QProgressBar* progress = nullptr;
+    // Beside the progress bar while work runs.
+    RoundedButton* cancel_button = nullptr;
+    // Under the progress bar: the step the work is at, or how the last work ended when there
+    // is something to tell; hidden when empty.
+    QLabel* work_label = nullptr;
+
+signals:
+    // Each step of the work after the window has shown it, in the order they happened.
+    void work_step_shown(int kind, int done, int total);
+    // The window has taken in the end of a load, export or batch.
+    void work_finished();
 
 protected:
     enum class MessageKind { Information, Warning, Critical };
@@ -163,6 +192,8 @@ protected:
     virtual void show_message(MessageKind kind, const QString& text);
     // A message box with a title of its own; show_message comes here with "Vantelle".
     virtual void show_titled_message(MessageKind kind, const QString& title, const QString& text);
+    // Asked when the window is closed during work: true stops the work and closes.
+    virtual bool ask_to_stop_work(const QString& text);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -203,8 +234,27 @@ private:
     // What follows every write of a text setting, by the user or the program.
     void _setting_written(TextSetting setting);
 
+    // Long work. Locks the commands except `also_open` and the Cancel button, runs `job` on
+    // the worker and `on_end` back here. `what` names the work in the question on closing;
+    // `first_text` is the status line until the first step.
+    void _start_work(const QString& what, const QString& first_text, BackgroundWork::Job job,
+                     BackgroundWork::StepRelay relay, BackgroundWork::EndHandler on_end,
+                     std::vector<QWidget*> also_open = {});
+    void _set_work_text(const QString& text);
+    // A load that runs `then` once it has ended, however it ended.
+    void _load_source_then(const std::filesystem::path& path, std::function<void()> then);
+    void _show_load_step(const TaskStep& step, const FrameList& newcomers);
+    void _end_load(std::exception_ptr failure, const std::shared_ptr<Studio>& loaded,
+                   const std::filesystem::path& path);
+    void _end_export(std::exception_ptr failure, const std::vector<std::string>& written,
+                     const std::filesystem::path& target, const std::string& stem);
+
     // Loading and showing.
     void _show_loaded_source();
+    // The frames the preview steps through: those decoded so far while a source loads, the
+    // studio's otherwise; and the position among them.
+    const FrameList& _preview_frames() const;
+    int& _preview_position();
     // Stops playback and moves the preview by `step`.
     void _step_preview(int (*step)(int index, int count));
     // Writes the frame on screen into the range start or end.
@@ -243,14 +293,33 @@ private:
     inline static GateDriver startup_gate_driver_;
     bool started_ = false;
     bool batch_running_ = false;
-    // Read by the batch's task token.
-    std::atomic<bool> stop_batch_requested_ = false;
     int refresh_runs_ = 0;
+
+    // The work under way and what the window shows of it.
+    QString work_name_;
+    QString work_text_;
+    std::unique_ptr<CommandLock> work_lock_;
+    std::unique_ptr<LoadingDisplay> loading_;
+    // The frames a load has decoded so far, and the preview's position among them.
+    bool loading_source_ = false;
+    FrameList arrived_frames_;
+    int arrived_index_ = 0;
+    // The preview as it was when the load began, put back when the load does not succeed.
+    QImage before_load_picture_;
+    QPoint before_load_origin_;
+    std::optional<QRectF> before_load_crop_;
+    ImageDrawInfo before_load_draw_info_;
+    // The playback buttons, which stay usable while a source loads.
+    std::vector<QWidget*> playback_buttons_;
+    // Set once the window goes: work that ends then tells nobody.
+    bool closing_ = false;
     // The shortcut action for a key press inside the window, if the key is one.
     std::function<void()> _shortcut_for(const QKeyEvent& key);
     // So that one key press acts, and one release counts, once however far it travels up.
     KeyFirstReceiver key_presses_;
     KeyFirstReceiver key_releases_;
+    // Last, so that it is destroyed first, with whatever its job still had queued.
+    BackgroundWork work_;
 };
 
 } // namespace vantelle

@@ -1,14 +1,11 @@
-#include "app/command_lock.h"
 #include "app/loading_display.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "base/failure_text.h"
 #include "export/batch.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QScopeGuard>
 
 #include <optional>
 #include <system_error>
@@ -28,7 +25,7 @@ QString Vantelle::choose_batch_folder()
 
 void Vantelle::batch_process()
 {
-    if (batch_running_)
+    if (work_.running())
         return;
     const QStringList chosen = choose_batch_files();
     if (chosen.isEmpty())
@@ -41,76 +38,82 @@ void Vantelle::batch_process()
         gifs.push_back(path_from_qt(file));
     const std::optional<std::filesystem::path> previous = studio_.source_path;
 
-    // A long batch keeps the window alive: it repaints, scrolls and can be asked to close,
-    // while the commands that would change what is being written wait for the batch to end.
-    std::vector<std::string> failures;
-    {
-        batch_running_ = true;
-        stop_batch_requested_ = false;
-        CommandLock lock(*this);
-        QApplication::setOverrideCursor(Qt::BusyCursor);
-        const auto done = qScopeGuard([this] {
-            QApplication::restoreOverrideCursor();
-            batch_running_ = false;
-        });
-        QString place;
-        std::optional<LoadingDisplay> loading;
-        // Closing the window sets the flag the token reads: the batch ends after the file at hand.
-        const TaskToken task(
-            [&](const TaskStep& step) {
+    // The batch loads and exports in a studio of its own, starting from the window's settings;
+    // after each load the window gets a copy of it to show (frames shared, not copied).
+    auto batch_studio = std::make_shared<Studio>(studio_);
+    auto result = std::make_shared<BatchResult>();
+    const auto count = static_cast<int>(gifs.size());
+    batch_running_ = true;
+    _start_work(
+        "The batch", QString("Batch: file 1 of %1").arg(count),
+        [this, batch_studio, result, gifs, target = path_from_qt(folder)](const TaskToken& task) {
+            *result = vantelle::batch_process(*batch_studio, gifs, target, task, [&] {
+                work_.post([this, shown = std::make_shared<const Studio>(*batch_studio)] {
+                    loading_.reset(); // the file label says "«name»   (file k of n)" again
+                    const QString place = file_label->text();
+                    studio_ = *shown;
+                    _show_loaded_source();
+                    file_label->setText(file_label->text() + place.mid(place.indexOf("   (")));
+                });
+            });
+        },
+        [this, names = std::make_shared<const std::vector<std::filesystem::path>>(gifs),
+         count](const TaskStep& step) {
+            return [this, step, names, count] {
                 switch (step.kind) {
                 case TaskStepKind::FilesStarted: {
-                    loading.reset();
-                    place = QString("   (file %1 of %2)").arg(step.done + 1).arg(step.total);
+                    loading_.reset();
                     const QString name =
-                        qt_path(gifs[static_cast<std::size_t>(step.done)].filename()) + place;
-                    file_label->setText(name);
-                    loading.emplace(*this, *progress, *file_label, name);
+                        qt_path((*names)[static_cast<std::size_t>(step.done)].filename());
+                    const QString place =
+                        QString("   (file %1 of %2)").arg(step.done + 1).arg(count);
+                    file_label->setText(name + place);
+                    loading_ =
+                        std::make_unique<LoadingDisplay>(*progress, *file_label, name + place);
+                    _set_work_text(QString("Batch: file %1 of %2").arg(step.done + 1).arg(count));
                     break;
                 }
                 case TaskStepKind::FramesDecoded:
-                    // The studio is half replaced while a file decodes: paint only, no input.
-                    loading->show(step.done, step.total);
+                    if (loading_)
+                        loading_->show(step.done, step.total);
                     break;
-                case TaskStepKind::AtlasesWritten:
-                    show_progress(step.done, step.total);
-                    QCoreApplication::processEvents();
-                    break;
+                case TaskStepKind::AtlasesWritten: show_progress(step.done, step.total); break;
                 }
-            },
-            &stop_batch_requested_);
-        const auto on_loaded = [&] {
-            loading.reset();
-            _show_loaded_source();
-            file_label->setText(file_label->text() + place);
-            QCoreApplication::processEvents();
-        };
-        failures =
-            vantelle::batch_process(studio_, gifs, path_from_qt(folder), task, on_loaded).failures;
-    }
-    if (stop_batch_requested_) {
-        // The window was asked to close: what was written stays, nothing more is done.
-        close();
-        return;
-    }
-    std::error_code error;
-    if (previous && std::filesystem::exists(*previous, error))
-        load_source(*previous);
-    show_message(failures.empty() ? MessageKind::Information : MessageKind::Warning,
-                 qt_text(batch_summary(failures)));
-}
-
-void Vantelle::closeEvent(QCloseEvent* event)
-{
-    if (batch_running_) {
-        // The batch is inside this window's calls: it ends after the file at hand, then closes.
-        if (!stop_batch_requested_)
-            file_label->setText(file_label->text() + "   (stopping after this file)");
-        stop_batch_requested_ = true;
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
+                emit work_step_shown(static_cast<int>(step.kind), step.done, step.total);
+            };
+        },
+        [this, batch_studio, result, previous, count](std::exception_ptr failure) {
+            batch_running_ = false;
+            loading_.reset();
+            _set_work_text(QString());
+            // The batch never throws for a file; what is left (memory running out between
+            // files) ends it with a failure box.
+            try {
+                if (failure)
+                    std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                show_message(MessageKind::Critical,
+                             "Batch failed:\n" + qt_text(failure_text(e, "run the batch")));
+                return;
+            }
+            // The window ends with the last file's state, as the batch left it, until the
+            // previous source is back.
+            studio_ = *batch_studio;
+            QString summary = qt_text(batch_summary(result->failures));
+            if (result->stopped)
+                summary = QString("Batch stopped after %1 of %2 files.")
+                              .arg(result->files_done)
+                              .arg(count) +
+                          (result->failures.empty() ? QString() : "\n" + summary.section('\n', 1));
+            const MessageKind kind =
+                result->failures.empty() ? MessageKind::Information : MessageKind::Warning;
+            const auto tell = [this, kind, summary] { show_message(kind, summary); };
+            std::error_code error;
+            if (previous && std::filesystem::exists(*previous, error))
+                _load_source_then(*previous, tell);
+            else
+                tell();
+        });
 }
 
 } // namespace vantelle

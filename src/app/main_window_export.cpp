@@ -5,6 +5,7 @@
 #include "export/leftovers.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
 
@@ -15,6 +16,17 @@ constexpr const char* LEFTOVERS_HOW_TO_CLEAN =
     "Delete them if the scripts no longer need them, or export with vantelle-cli convert "
     "--clean, which removes them.";
 
+// What a stopped export tells: which files it wrote whole, and that nothing else changed.
+QString stopped_export_text(const std::vector<std::string>& written)
+{
+    if (written.empty())
+        return "Export stopped before any file was written; the folder is as it was.";
+    QString text = "Export stopped. These files were written whole:";
+    for (const std::string& name : written)
+        text += "\n  " + qt_text(name);
+    return text + "\nEvery other file of this export is as it was before.";
+}
+
 } // namespace
 
 QString Vantelle::choose_export_folder()
@@ -24,6 +36,8 @@ QString Vantelle::choose_export_folder()
 
 void Vantelle::export_assets()
 {
+    if (work_.running())
+        return;
     if (studio_.frames.empty() || !studio_.source_path) {
         show_message(MessageKind::Information, "Open a GIF or video first.");
         return;
@@ -33,11 +47,40 @@ void Vantelle::export_assets()
         return;
     const std::filesystem::path target = path_from_qt(folder);
     const std::string stem = export_stem(*studio_.source_path);
-    std::vector<std::string> written;
+    // The worker reads a copy of the studio taken now, which nothing changes while it runs;
+    // the copy shares the frames and what is remembered about them.
+    auto snapshot = std::make_shared<const Studio>(studio_);
+    auto written = std::make_shared<std::vector<std::string>>();
+    _start_work(
+        "The export", "Exporting",
+        [snapshot, written, target, stem](const TaskToken& task) {
+            *written = export_to(*snapshot, target, stem, task);
+        },
+        [this](const TaskStep& step) {
+            return [this, step] {
+                show_progress(step.done, step.total);
+                _set_work_text(
+                    QString("Exporting: %1 of %2 atlases written").arg(step.done).arg(step.total));
+                emit work_step_shown(static_cast<int>(step.kind), step.done, step.total);
+            };
+        },
+        [this, written, target, stem](std::exception_ptr failure) {
+            _end_export(failure, *written, target, stem);
+        });
+}
+
+void Vantelle::_end_export(std::exception_ptr failure, const std::vector<std::string>& written,
+                           const std::filesystem::path& target, const std::string& stem)
+{
+    _set_work_text(QString());
     try {
-        const TaskToken task(
-            [this](const TaskStep& step) { show_progress(step.done, step.total); });
-        written = export_to(studio_, target, stem, task);
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const Cancelled& stopped) {
+        const QString text = stopped_export_text(stopped.written());
+        _set_work_text("Export stopped.");
+        show_message(MessageKind::Information, text);
+        return;
     } catch (const std::exception& e) {
         show_message(MessageKind::Critical,
                      "Export failed:\n" +
@@ -55,8 +98,6 @@ void Vantelle::export_assets()
     show_message(MessageKind::Information, text);
 }
 
-// The whole window is redrawn at once, the bar and whatever a closed dialog left unpainted:
-// the export runs on this thread and user input has to wait until it is done.
 void Vantelle::show_progress(int done, int total)
 {
     // The bar sits at the foot of the settings, often below the fold of a small window.
@@ -65,7 +106,6 @@ void Vantelle::show_progress(int done, int total)
             panel->ensureWidgetVisible(progress);
     progress->setMaximum(total);
     progress->setValue(done);
-    repaint();
 }
 
 } // namespace vantelle

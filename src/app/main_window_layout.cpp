@@ -136,14 +136,19 @@ QWidget* Vantelle::_build_play_bar(QWidget* card)
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(_rounded_button(
-        bar, "\u25C0 Previous", [this] { manual_previous_frame(); }, false, 120));
+    // These three go on working while a source loads, over the frames decoded so far.
+    playback_buttons_ = {
+        _rounded_button(
+            bar, "\u25C0 Previous", [this] { manual_previous_frame(); }, false, 120),
+        _rounded_button(
+            bar, "Play / Pause", [this] { toggle_preview(); }, true, 125),
+        _rounded_button(
+            bar, "Next \u25B6", [this] { manual_next_frame(); }, false, 105)};
+    layout->addWidget(playback_buttons_[0]);
     layout->addSpacing(8);
-    layout->addWidget(_rounded_button(
-        bar, "Play / Pause", [this] { toggle_preview(); }, true, 125));
+    layout->addWidget(playback_buttons_[1]);
     layout->addSpacing(8);
-    layout->addWidget(_rounded_button(
-        bar, "Next \u25B6", [this] { manual_next_frame(); }, false, 105));
+    layout->addWidget(playback_buttons_[2]);
     layout->addStretch(1);
     layout->addWidget(_rounded_button(
         bar, "Use as Start", [this] { use_current_as_start(); }, false, 120));

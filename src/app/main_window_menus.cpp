@@ -60,9 +60,22 @@ void Vantelle::_bind_shortcuts()
 
 std::function<void()> Vantelle::_shortcut_for(const QKeyEvent& key)
 {
-    if (batch_running_)
-        return {};
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (work_.running()) {
+        // While work runs, Escape stops it; a load leaves the preview's keys to the user too.
+        if (modifiers != Qt::NoModifier)
+            return {};
+        if (key.key() == Qt::Key_Escape)
+            return [this] { cancel_work(); };
+        if (!loading_source_)
+            return {};
+        switch (key.key()) {
+        case Qt::Key_Space: return [this] { toggle_preview(); };
+        case Qt::Key_Left: return [this] { manual_previous_frame(); };
+        case Qt::Key_Right: return [this] { manual_next_frame(); };
+        default: return {};
+        }
+    }
     if (modifiers == Qt::ControlModifier) {
         if (key.key() == Qt::Key_O)
             return [this] { open_source(); };
@@ -93,20 +106,20 @@ void Vantelle::_try_enable_drag_drop()
 
 void Vantelle::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && !batch_running_)
+    if (event->mimeData()->hasUrls() && !work_.running())
         event->acceptProposedAction();
 }
 
 void Vantelle::dragMoveEvent(QDragMoveEvent* event)
 {
     // Every move over the window is answered, or the window system may not deliver the drop.
-    if (event->mimeData()->hasUrls() && !batch_running_)
+    if (event->mimeData()->hasUrls() && !work_.running())
         event->acceptProposedAction();
 }
 
 void Vantelle::dropEvent(QDropEvent* event)
 {
-    if (batch_running_)
+    if (work_.running())
         return;
     // Written as a drop facility hands files over: one text, a path with spaces in braces.
     QStringList names;

@@ -3,6 +3,7 @@
 #include "app/qt_helpers.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
+#include "app/wrapped_label.h"
 #include "base/constants.h"
 
 #include <QApplication>
@@ -195,13 +196,30 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
             panel, "Batch Process GIFs", [this] { batch_process(); }, false, WIDE_BUTTON),
         3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
     ++row;
-    progress = new QProgressBar(panel);
+    // The bar, with the button that stops the work beside it while work runs.
+    QFrame* work_row = themed_frame(panel, "Card.TFrame");
+    auto* work_layout = new QHBoxLayout(work_row);
+    work_layout->setContentsMargins(0, 0, 0, 0);
+    work_layout->setSpacing(8);
+    progress = new QProgressBar(work_row);
     set_named_style(progress, "Horizontal.TProgressbar");
     progress->setTextVisible(false);
     progress->setRange(0, 1);
     progress->setValue(0);
+    work_layout->addWidget(progress, 1);
+    // Lower than the other buttons, so the bar's row does not grow while it shows.
+    cancel_button = new RoundedButton(
+        work_row, "Cancel", [this] { cancel_work(); }, false, 0, 30);
+    cancel_button->hide();
+    work_layout->addWidget(cancel_button);
     pad_row(grid, row, 14, 0);
-    grid->addWidget(progress, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN);
+    grid->addWidget(work_row, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN);
+    ++row;
+    work_label = new WrappedLabel(QString(), WIDE_BUTTON, panel);
+    set_named_style(work_label, "Card.TLabel");
+    work_label->hide();
+    pad_row(grid, row, 6, 0);
+    grid->addWidget(work_label, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignLeft);
 }
 
 int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextSetting setting,

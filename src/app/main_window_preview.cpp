@@ -8,13 +8,24 @@
 
 namespace vantelle {
 
+const FrameList& Vantelle::_preview_frames() const
+{
+    return loading_source_ ? arrived_frames_ : studio_.frames;
+}
+
+int& Vantelle::_preview_position()
+{
+    return loading_source_ ? arrived_index_ : studio_.preview_index;
+}
+
 void Vantelle::show_preview_frame()
 {
-    if (studio_.frames.empty())
+    const FrameList& frames = _preview_frames();
+    if (frames.empty())
         return;
-    const int count = static_cast<int>(studio_.frames.size());
-    studio_.preview_index = clamped_preview_index(studio_.preview_index, count);
-    const FramePtr& frame = studio_.frames[static_cast<std::size_t>(studio_.preview_index)];
+    int& position = _preview_position();
+    position = clamped_preview_index(position, static_cast<int>(frames.size()));
+    const FramePtr& frame = frames[static_cast<std::size_t>(position)];
     image_draw_info =
         fit_preview(frame->image.size(), {preview_canvas->width(), preview_canvas->height()});
     const Size drawn{image_draw_info.disp_w, image_draw_info.disp_h};
@@ -24,6 +35,12 @@ void Vantelle::show_preview_frame()
         preview_photo_frame_ = frame;
         preview_photo_size_ = drawn;
     }
+    // A source still loading has no crop box yet, and the lines below describe the studio's.
+    if (loading_source_) {
+        preview_canvas->show_picture(preview_photo_, QPoint(image_draw_info.x0, image_draw_info.y0),
+                                     std::nullopt);
+        return;
+    }
     preview_canvas->show_picture(preview_photo_, QPoint(image_draw_info.x0, image_draw_info.y0),
                                  draw_crop_rectangle());
     update_info_label();
@@ -31,7 +48,7 @@ void Vantelle::show_preview_frame()
 
 void Vantelle::toggle_preview()
 {
-    if (studio_.frames.empty())
+    if (_preview_frames().empty())
         return;
     if (studio_.preview_running) {
         stop_preview();
@@ -49,21 +66,23 @@ void Vantelle::stop_preview()
 
 void Vantelle::schedule_preview()
 {
-    if (!studio_.preview_running || studio_.frames.empty())
+    const FrameList& frames = _preview_frames();
+    if (!studio_.preview_running || frames.empty())
         return;
-    const int count = static_cast<int>(studio_.frames.size());
-    studio_.preview_index = clamped_preview_index(studio_.preview_index, count);
-    const FramePtr& frame = studio_.frames[static_cast<std::size_t>(studio_.preview_index)];
+    int& position = _preview_position();
+    position = clamped_preview_index(position, static_cast<int>(frames.size()));
+    const FramePtr& frame = frames[static_cast<std::size_t>(position)];
     // Restarting the one single-shot timer replaces any step still pending.
     preview_job->start(playback_delay_ms(frame->duration_ms));
 }
 
 void Vantelle::next_preview_frame()
 {
-    if (!studio_.preview_running || studio_.frames.empty())
+    const FrameList& frames = _preview_frames();
+    if (!studio_.preview_running || frames.empty())
         return;
-    studio_.preview_index =
-        next_preview_index(studio_.preview_index, static_cast<int>(studio_.frames.size()));
+    int& position = _preview_position();
+    position = next_preview_index(position, static_cast<int>(frames.size()));
     show_preview_frame();
     schedule_preview();
 }
@@ -74,10 +93,12 @@ void Vantelle::manual_previous_frame() { _step_preview(previous_preview_index); 
 
 void Vantelle::_step_preview(int (*step)(int index, int count))
 {
-    if (studio_.frames.empty())
+    const FrameList& frames = _preview_frames();
+    if (frames.empty())
         return;
     stop_preview();
-    studio_.preview_index = step(studio_.preview_index, static_cast<int>(studio_.frames.size()));
+    int& position = _preview_position();
+    position = step(position, static_cast<int>(frames.size()));
     show_preview_frame();
 }
 

@@ -1,10 +1,12 @@
 // vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] [--frame N] [--crop L,T,R,B]
-//                     [--window terms|privacy|gate|gate-loading]
+//                     [--window terms|privacy|gate|gate-loading] [--during load|export]
 // Builds the main window, loads an animation (the bundled sample by default), optionally steps
 // the preview to frame N and sets a crop box, and saves the window's picture; with --window it
 // opens that information window over it and saves the information window's picture instead.
 // "gate" saves the start-up gate ready to launch, its box ticked; "gate-loading" saves it as it
-// opens. Runs without a display on Qt's offscreen platform.
+// opens. --during saves the window part way through the load (at its third frame) or through an
+// export split into atlases of four frames (after its first atlas, into a temporary folder),
+// then cancels that work. Runs without a display on Qt's offscreen platform.
 #include "app/checkbox.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,8 @@ namespace {
 
 constexpr const char* USAGE = "usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] "
                               "[--frame N] [--crop L,T,R,B] "
-                              "[--window terms|privacy|gate|gate-loading]\n";
+                              "[--window terms|privacy|gate|gate-loading] "
+                              "[--during load|export]\n";
 
 // The information windows that --window can draw, by the name it takes.
 const std::pair<const char*, void (vantelle::Vantelle::*)()> INFO_WINDOWS[] = {
@@ -49,7 +53,29 @@ struct Request {
     // The start-up gate instead of the window: no value for the window, true for the gate ready
     // and accepted, false for the gate as it opens.
     std::optional<bool> gate_ready;
+    // The work to catch part way, by the step the worker is held at: a load's or an export's.
+    std::optional<std::pair<vantelle::TaskStepKind, int>> hold;
 };
+
+// The window with its export folder chosen in advance and its message boxes printed instead.
+class ShotWindow : public vantelle::Vantelle {
+public:
+    QString export_folder;
+
+protected:
+    QString choose_export_folder() override { return export_folder; }
+    void show_message(MessageKind /*kind*/, const QString& text) override
+    {
+        std::fprintf(stderr, "vantelle-screenshot: %s\n", text.toLocal8Bit().constData());
+    }
+};
+
+// Lets the window run until `done` says so.
+template <typename Done> void run_until(Done&& done)
+{
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
 
 // The request, or no value (after saying why) when the arguments do not read.
 std::optional<Request> read_request(const QStringList& args)
@@ -58,9 +84,17 @@ std::optional<Request> read_request(const QStringList& args)
     QStringList positional;
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if ((arg == "--frame" || arg == "--crop" || arg == "--window") && i + 1 < args.size()) {
+        if ((arg == "--frame" || arg == "--crop" || arg == "--window" || arg == "--during") &&
+            i + 1 < args.size()) {
             const QString value = args[++i];
-            if (arg == "--window") {
+            if (arg == "--during") {
+                if (value == "load")
+                    request.hold = std::pair(vantelle::TaskStepKind::FramesDecoded, 3);
+                else if (value == "export")
+                    request.hold = std::pair(vantelle::TaskStepKind::AtlasesWritten, 1);
+                else
+                    return std::nullopt;
+            } else if (arg == "--window") {
                 for (const auto& [name, show] : INFO_WINDOWS)
                     if (value == name)
                         request.info_window = show;
@@ -168,9 +202,21 @@ int main(int argc, char* argv[])
         gate.terms_box()->setChecked(true);
         gate.launch();
     });
-    vantelle::Vantelle window;
+    ShotWindow window;
     if (!window.started())
         return 1;
+    const bool during_load =
+        request->hold && request->hold->first == vantelle::TaskStepKind::FramesDecoded;
+    bool held_step_shown = false;
+    if (request->hold) {
+        QObject::connect(&window, &vantelle::Vantelle::work_step_shown,
+                         [&](int kind, int done, int) {
+                             held_step_shown |= kind == static_cast<int>(request->hold->first) &&
+                                                done == request->hold->second;
+                         });
+        if (during_load)
+            window.background_work().hold_at(request->hold);
+    }
     window.load_source(vantelle::path_from_qt(request->animation));
     // The window asks to be maximized 250 ms after it is made; let that pass first, however
     // quick the load was, or it would undo the size asked for here.
@@ -183,12 +229,28 @@ int main(int argc, char* argv[])
     window.resize(request->size);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
+    if (!during_load)
+        run_until([&] { return !window.work_running(); });
     for (int i = 0; i < request->frame; ++i)
         window.manual_next_frame();
     if (request->crop)
         window.set_crop_box(*request->crop);
     for (int round = 0; round < 5; ++round)
         QApplication::processEvents();
+    const QTemporaryDir export_folder;
+    if (request->hold && !during_load) {
+        window.set_setting(&vantelle::ExportSettings::split_var, true);
+        window.set_setting(&vantelle::ExportSettings::max_frames_per_atlas_var, "4");
+        window.export_folder = export_folder.path();
+        window.background_work().hold_at(request->hold);
+        window.export_assets();
+    }
+    if (request->hold) {
+        // A short animation may end before the step it is held at.
+        run_until([&] { return held_step_shown || !window.work_running(); });
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+    }
     QWidget* shown = &window;
     if (request->info_window) {
         (window.*request->info_window)();
@@ -196,5 +258,8 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
         shown = window.findChildren<vantelle::TextWindow*>().back();
     }
-    return save_picture(shown->grab(), request->out);
+    const int saved = save_picture(shown->grab(), request->out);
+    window.cancel_work();
+    run_until([&] { return !window.work_running(); });
+    return saved;
 }

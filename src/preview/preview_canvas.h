@@ -18,6 +18,7 @@ public:
     // coordinates when there is one.
     void show_picture(const QImage& picture, QPoint origin, std::optional<QRectF> crop);
     const QImage& picture() const { return picture_; }
+    QPoint origin() const { return origin_; }
     const std::optional<QRectF>& crop_outline() const { return crop_; }
 
     QSize sizeHint() const override;

@@ -101,10 +101,10 @@ public:
     {
         reader_.bytes = read_whole_file(path_, name_);
         const MemoryNeed need = gif_memory_need(reader_.bytes);
-        // Passed frames hold nothing; their count is only what the visitor is told to expect.
-        if (visit_)
-            expected_ = static_cast<int>(std::min<std::uint64_t>(need.frames, INT_MAX));
-        else
+        // The images the file's blocks hold: what the progress of the load counts towards.
+        expected_ = static_cast<int>(std::min<std::uint64_t>(need.frames, INT_MAX));
+        // Passed frames hold nothing, so only held ones need the memory checked.
+        if (!visit_)
             check_source_memory(path_, need);
         open();
         try {
@@ -594,7 +594,7 @@ private:
             throw Error("Not enough memory to hold frame " + std::to_string(pending_.index + 1) +
                         " of " + name_);
         }
-        task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), 0);
+        task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), expected_);
     }
 
     void save_area(const Box& r)
@@ -658,7 +658,7 @@ private:
     int first_duration_ms_ = 100;
     const TaskToken& task_;
     const PictureVisitor* visit_;
-    int expected_ = 0; // images the file's blocks hold, when frames are passed on
+    int expected_ = 0; // images the file's blocks hold
     bool canvas_opaque_ = false;
     std::mutex spare_mutex_;
     std::vector<std::shared_ptr<Image>> spare_canvases_;

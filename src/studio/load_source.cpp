@@ -28,15 +28,13 @@ bool is_gif_path(const std::filesystem::path& path)
     return extension == ".gif";
 }
 
-namespace {
-
-// Gives the memory of frames that are gone back to the system, so that a large source leaves
-// nothing behind once a smaller one replaces it.
 void give_back_frame_memory()
 {
     rgba_cache::release_spare_buffers();
     return_freed_memory();
 }
+
+namespace {
 
 // What was remembered about the old frames goes with them.
 void drop_source_frames(Studio& studio)

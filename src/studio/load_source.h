@@ -42,6 +42,11 @@ void load_video_passing(Studio& studio, const std::filesystem::path& path,
 void load_any_source(Studio& studio, const std::filesystem::path& path,
                      const TaskToken& task = TaskToken::unattended());
 
+// Gives the memory of frames that are gone back to the system, so that a large source leaves
+// nothing behind once a smaller one replaces it. A load calls it; so does whoever held on to the
+// old frames during the load and has let them go since.
+void give_back_frame_memory();
+
 // Resets what depends on the source: crop box, frame range, preview position, playback, FPS.
 // Throws Error("No frames found.") when nothing was decoded.
 void after_load_source(Studio& studio);

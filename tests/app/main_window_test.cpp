@@ -4,6 +4,7 @@
 #include "app/theme.h"
 #include "base/path_text.h"
 #include "preview/preview_canvas.h"
+#include "scripted_window.h"
 #include "scripts/lsl_values.h"
 #include "scripts/upload_names.h"
 #include "studio/recent_files.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -38,65 +40,6 @@ namespace vantelle {
 namespace {
 
 using testing_support::TempFolder;
-
-const std::filesystem::path SAMPLE_GIF = std::filesystem::path(VANTELLE_SAMPLES_DIR) / "orbit.gif";
-
-const QString MANUAL_UV_NOTE =
-    "Manual UV mode is enabled.\nThis export will use llSetLinkPrimitiveParamsFast instead of "
-    "llSetTextureAnim to improve compatibility with uneven atlas layouts and prevent transparent "
-    "frame playback.";
-const QString GRID_WARNING =
-    "This GIF uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
-    "Second Life texture animation.\nTo avoid texture alignment issues, please switch to Manual "
-    "UV mode.";
-
-// The window with its dialogs answered by the test and its message boxes recorded.
-class ScriptedWindow : public Vantelle {
-public:
-    using Vantelle::MessageKind;
-
-    QString file_answer;
-    QString folder_answer;
-    QStringList batch_answer;
-    std::vector<std::pair<MessageKind, QString>> messages;
-
-    QComboBox* combo_offering(const QString& choice) const
-    {
-        for (QComboBox* box : findChildren<QComboBox*>())
-            if (box->findText(choice) >= 0 && box != start_combo && box != end_combo)
-                return box;
-        return nullptr;
-    }
-    TextSpinBox* spin_at(int row_caption_index) const
-    {
-        return findChildren<TextSpinBox*>().at(row_caption_index);
-    }
-
-protected:
-    QString choose_open_file() override { return file_answer; }
-    QString choose_export_folder() override { return folder_answer; }
-    QStringList choose_batch_files() override { return batch_answer; }
-    QString choose_batch_folder() override { return folder_answer; }
-    void show_message(MessageKind kind, const QString& text) override
-    {
-        messages.emplace_back(kind, text);
-    }
-};
-
-// Runs everything that is queued, the idle-time refreshes and the estimates they ask for
-// included.
-void settle(const Vantelle& window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        for (int round = 0; round < 3; ++round)
-            QCoreApplication::processEvents();
-        if (!window.estimate_pending() || clock.elapsed() > 10000)
-            return;
-        QThread::msleep(1);
-    }
-}
 
 QStringList choices(const QComboBox* box)
 {
@@ -343,14 +286,19 @@ TEST(MainWindow, ControlsFollowTheStudioAndEachWriteRefreshesOnce)
     EXPECT_TRUE(one_shot->isChecked());
     EXPECT_EQ(window.refresh_runs(), runs);
 
-    // A load refreshes at once, and once more at idle time for each of the three settings it
-    // wrote: range start and end and the FPS, which the controls show.
+    // A load refreshes at once as it ends, and once more at idle time for each of the three
+    // settings it wrote: range start and end and the FPS, which the controls show.
     window.set_setting(&ExportSettings::end_var, "4");
     settle(window);
     runs = window.refresh_runs();
+    int runs_at_end = -1;
+    const auto at_end = QObject::connect(&window, &Vantelle::work_finished,
+                                         [&] { runs_at_end = window.refresh_runs(); });
     window.load_source(SAMPLE_GIF);
-    EXPECT_EQ(window.refresh_runs(), runs + 1);
+    EXPECT_EQ(window.refresh_runs(), runs);
     settle(window);
+    QObject::disconnect(at_end);
+    EXPECT_EQ(runs_at_end, runs + 1);
     EXPECT_EQ(window.refresh_runs(), runs + 4);
     EXPECT_EQ(window.end_combo->currentText(), "11");
     EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "14.286");
@@ -478,6 +426,8 @@ TEST(MainWindow, PlaysStepsAndScrubsThePreview)
     // A load stops playback and shows frame 0.
     window.toggle_preview();
     window.load_source(SAMPLE_GIF);
+    EXPECT_FALSE(window.preview_job->isActive());
+    settle(window);
     EXPECT_FALSE(window.preview_job->isActive());
     EXPECT_EQ(window.studio().preview_index, 0);
 }
@@ -672,6 +622,7 @@ TEST(MainWindow, AFailedLoadThatKeptFewerFramesNeverReadsPastThem)
         std::ofstream(cut, std::ios::binary) << bytes.substr(0, 4705);
     }
     window.load_source(cut);
+    settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
     const int kept = static_cast<int>(window.studio().frames.size());
     ASSERT_GT(kept, 0);
@@ -798,7 +749,9 @@ TEST(MainWindow, RecentFilesFollowSuccessfulLoadsAndOutliveTheWindow)
     {
         ScriptedWindow window;
         window.load_source(SAMPLE_GIF);
+        settle(window);
         window.load_source(gone);
+        settle(window);
         window.load_source(folder.path() / "missing.gif"); // a failed load records nothing
         settle(window);
         ASSERT_EQ(window.messages.size(), 1u);
@@ -910,6 +863,7 @@ TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
 
     window.folder_answer = QString::fromStdString(target.string());
     window.export_assets();
+    settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
     EXPECT_EQ(window.messages[0].second, "Export complete.");
@@ -931,6 +885,7 @@ TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
     std::ofstream(folder.path() / "file") << "x";
     window.folder_answer = QString::fromStdString((folder.path() / "file" / "sub").string());
     window.export_assets();
+    settle(window);
     ASSERT_EQ(window.messages.size(), 2u);
     EXPECT_EQ(window.messages[1].first, ScriptedWindow::MessageKind::Critical);
     EXPECT_TRUE(window.messages[1].second.startsWith("Export failed:\n"));
@@ -947,6 +902,7 @@ TEST(MainWindow, ExportTellsWhichTextureNamesSecondLifeWillChange)
     settle(window);
     window.folder_answer = QString::fromStdString((folder.path() / "out").string());
     window.export_assets();
+    settle(window);
 
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out"))
@@ -978,6 +934,7 @@ TEST(MainWindow, ExportTellsThatANameIsNotValidText)
     settle(window);
     window.folder_answer = QString::fromStdString((folder.path() / "out").string());
     window.export_assets();
+    settle(window);
 
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
@@ -996,6 +953,7 @@ TEST(MainWindow, BatchReportsFailuresAndReloadsThePreviousSource)
     std::filesystem::copy_file(SAMPLE_GIF, copy);
     std::ofstream(folder.path() / "broken.gif") << "not a picture";
     window.load_source(SAMPLE_GIF);
+    settle(window);
     window.set_setting(&ExportSettings::end_var, "5"); // the range is reset by the reload
     settle(window);
 
@@ -1028,21 +986,35 @@ TEST(MainWindow, BatchKeepsTheWindowAliveWithItsCommandsLockedAndStopsWhenClosed
     const auto buttons = window.findChildren<RoundedButton*>();
     ASSERT_FALSE(buttons.isEmpty());
 
-    // Runs inside the batch, once the first file is loaded: the window takes events.
-    bool seen_during_batch = false;
-    QTimer::singleShot(0, &window, [&] {
-        seen_during_batch = window.batch_running();
-        EXPECT_FALSE(menus->isEnabled());
-        for (RoundedButton* button : buttons)
-            EXPECT_TRUE(button->disabled()) << button->text().toStdString();
-        EXPECT_TRUE(window.progress->isEnabled());
-        EXPECT_EQ(window.file_label->text(), "one.gif   (file 1 of 3)");
-        EXPECT_FALSE(window.close()); // refused now, carried out when the file is written
-    });
+    // The worker waits at the first file's first atlas, the file loaded and shown.
+    window.background_work().hold_at(std::pair(TaskStepKind::AtlasesWritten, 0));
+    QSignalSpy steps(&window, &Vantelle::work_step_shown);
     window.batch_process();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !steps.isEmpty() &&
+                   steps.last().at(0).toInt() == static_cast<int>(TaskStepKind::AtlasesWritten);
+        },
+        60000));
+    EXPECT_TRUE(window.batch_running());
+    EXPECT_FALSE(menus->isEnabled());
+    for (RoundedButton* button : buttons)
+        EXPECT_EQ(button->disabled(), button != window.cancel_button)
+            << button->text().toStdString();
+    EXPECT_TRUE(window.progress->isEnabled());
+    EXPECT_EQ(window.file_label->text(), "one.gif   (file 1 of 3)");
 
-    EXPECT_TRUE(seen_during_batch);
+    // Closing asks first; "No" keeps the batch going.
+    window.stop_answer = false;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.batch_running());
+    // "Yes" stops it after the file at hand, which is written whole, and closes.
+    window.stop_answer = true;
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(window.stop_questions,
+              QStringList(2, "The batch is still running. Stop it and close Vantelle?"));
     EXPECT_FALSE(window.batch_running());
+    EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(menus->isEnabled());
     for (RoundedButton* button : buttons)
         EXPECT_FALSE(button->disabled()) << button->text().toStdString();
@@ -1055,6 +1027,7 @@ TEST(MainWindow, TheEstimateWarnsOfAnFpsThatTheExportRefuses)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
+    settle(window);
     window.set_setting(&ExportSettings::fps_var, "inf");
     settle(window);
     EXPECT_EQ(window.warning_label->text(), "FPS must be a finite number.");
@@ -1063,6 +1036,7 @@ TEST(MainWindow, TheEstimateWarnsOfAnFpsThatTheExportRefuses)
     TempFolder folder;
     window.folder_answer = QString::fromStdString((folder.path() / "out").string());
     window.export_assets();
+    settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].second, "Export failed:\nFPS must be a finite number.");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out"));
@@ -1080,6 +1054,7 @@ TEST(MainWindow, ExportCompleteTellsOfAtlasesAnEarlierExportLeft)
     std::ofstream(out / "orbit2_sl_atlas_1024x512.png") << "another source's";
     window.folder_answer = QString::fromStdString(out.string());
     window.export_assets();
+    settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].second,
               "Export complete.\nThe folder also holds atlases of orbit that this export did not "

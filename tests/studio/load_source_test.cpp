@@ -199,11 +199,12 @@ TEST(LoadAnySource, ReportsEveryDecodedFrameWithTheExpectedCountWhereKnown)
                     testing_support::test_data_dir().parent_path().parent_path() / "samples" /
                         "orbit.gif",
                     record);
-    // A GIF does not say how many images it holds.
+    // A GIF does not say how many images it holds; they are counted through its blocks first.
     ASSERT_EQ(reports.size(), 12u);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(reports[std::size_t(i)].decoded, i + 1);
-    EXPECT_EQ(reports.back().expected, 0);
+        EXPECT_EQ(reports[std::size_t(i)].expected, 12);
+    }
 
     if (!video_decoding_available())
         GTEST_SKIP() << "built without video decoding";

@@ -128,9 +128,16 @@ wait_gone() {
     fail "window $id still open after $seconds s (screen: $out/timeout.png)"
 }
 
-# Types a path into the focused field of a file dialog and confirms it.
+# Gives window $1 the keyboard: no window manager runs on the screen to hand it to new windows.
+focus() {
+    xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.3
+}
+
+# Types a path into the file name field of dialog $1, which has it focused, and confirms it.
 type_path() {
-    xdotool type --delay 15 "$(windows_path "$1")"
+    focus "$1"
+    xdotool type --delay 15 "$(windows_path "$2")"
     xdotool key Return
 }
 
@@ -158,27 +165,29 @@ wait_gone "$gate" 20
 
 main=$(wait_window "^$title\$" 30)
 sleep 2
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+focus "$main"
 xdotool key ctrl+o
 open_dialog=$(wait_window "^Choose a GIF or video\$" 20)
 sleep 1
 shoot open-dialog
-type_path "$repo/samples/orbit.gif"
+type_path "$open_dialog" "$repo/samples/orbit.gif"
 wait_gone "$open_dialog" 20
 # Let the sample play for a while.
 sleep 4
 shoot main-window
 
-xdotool windowfocus --sync "$main" 2>/dev/null || true
+focus "$main"
 xdotool key ctrl+e
-folder_dialog=$(wait_window "^Choose export folder\$" 20)
+# Wine titles its folder picker "Select Folder" whatever title the program asks for.
+folder_dialog=$(wait_window "^(Choose export folder|Select Folder)$" 20)
 mkdir -p "$out/window"
 sleep 1
-type_path "$out/window"
+type_path "$folder_dialog" "$out/window"
 sleep 1
 shoot export-dialog
 # Entering a folder's path opens it in the dialog; Return again picks the open folder.
-if xdotool getwindowname "$folder_dialog" >/dev/null 2>&1; then
+if xwininfo -id "$folder_dialog" 2>/dev/null | grep -q IsViewable; then
+    focus "$folder_dialog"
     xdotool key Return
 fi
 wait_gone "$folder_dialog" 20
@@ -186,7 +195,7 @@ wait_gone "$folder_dialog" 20
 done_box=$(wait_window "^Vantelle\$" 60)
 sleep 1
 shoot export-complete
-xdotool windowfocus --sync "$done_box" 2>/dev/null || true
+focus "$done_box"
 xdotool key Return
 
 scripts/windows/compare-export.sh "$out/linux" "$out/window" ||

@@ -172,9 +172,17 @@ sleep 1
 shoot open-dialog
 type_path "$open_dialog" "$repo/samples/orbit.gif"
 wait_gone "$open_dialog" 20
-# Let the sample play for a while.
-sleep 4
+sleep 2
 shoot main-window
+# Space starts the preview; two moments of the playing sample must differ.
+focus "$main"
+xdotool key space
+sleep 1
+shoot playing-1
+sleep 0.7
+shoot playing-2
+cmp -s "$out/playing-1.png" "$out/playing-2.png" && fail "the preview does not play after Space"
+xdotool key space
 
 focus "$main"
 xdotool key ctrl+e
@@ -201,5 +209,15 @@ xdotool key Return
 scripts/windows/compare-export.sh "$out/linux" "$out/window" ||
     fail "the window's export differs from the Linux vantelle-cli's (above)"
 kill -0 "$program_pid" 2>/dev/null || fail "the window has gone away"
-xdotool key --window "$main" alt+F4 2>/dev/null || true
+# Closing the main window ends the program, successfully.
+focus "$main"
+xdotool key alt+F4
+for ((tenth = 0; tenth < 150; ++tenth)); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the window did not close on Alt+F4"
+status=0
+wait "$program_pid" || status=$?
+((status == 0)) || fail "the window exited with status $status when closed"
 echo "screenshots in $out"

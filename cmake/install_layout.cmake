@@ -1,12 +1,22 @@
 # Where `cmake --install` puts things: the standard folders of GNUInstallDirs, the window's
-# run-time files in <datadir>/vantelle/resources, and compressed man pages.
+# run-time files in <datadir>/vantelle/resources, and compressed man pages. On Windows a program
+# lives in a folder of its own instead: the programs, the DLLs they load and the resources folder
+# side by side at its top (cmake/packaging_windows.cmake).
+if(WIN32)
+    set(CMAKE_INSTALL_BINDIR "." CACHE PATH "Programs and the DLLs they load")
+endif()
 include(GNUInstallDirs)
 
-set(VANTELLE_INSTALL_RESOURCES_DIR "${CMAKE_INSTALL_DATADIR}/vantelle/resources")
-# The installed window finds its resources from its own folder by this relative path, so a
-# package that moves the whole prefix (cpack installs into /usr) still finds them.
-file(RELATIVE_PATH VANTELLE_RESOURCES_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
-     "${CMAKE_INSTALL_FULL_DATADIR}/vantelle/resources")
+if(WIN32)
+    set(VANTELLE_INSTALL_RESOURCES_DIR resources)
+    set(VANTELLE_RESOURCES_FROM_PROGRAM resources)
+else()
+    set(VANTELLE_INSTALL_RESOURCES_DIR "${CMAKE_INSTALL_DATADIR}/vantelle/resources")
+    # The installed window finds its resources from its own folder by this relative path, so a
+    # package that moves the whole prefix (cpack installs into /usr) still finds them.
+    file(RELATIVE_PATH VANTELLE_RESOURCES_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
+         "${CMAKE_INSTALL_FULL_DATADIR}/vantelle/resources")
+endif()
 
 # Man pages and the package's changelog are written as <name>.in, the version filled in by the
 # build. They are installed compressed, as Debian's policy asks; gzip -n leaves the build's time

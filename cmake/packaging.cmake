@@ -1,5 +1,6 @@
 # `cpack -G DEB` in a build folder makes vantelle_<version>_<arch>.deb from the install rules.
 # scripts/package.sh builds the release configuration with Debian's hardening flags and runs it.
+# A Windows build packages with cmake/packaging_windows.cmake instead.
 
 # The maker's name and website come from the texts the program shows, so the two cannot drift.
 file(STRINGS "${PROJECT_SOURCE_DIR}/src/base/maker.h" maker_lines REGEX "MAKER_(NAME|WEBSITE) =")
@@ -15,6 +16,20 @@ endif()
 set(VANTELLE_PACKAGE_MAINTAINER "${maker_NAME} <packages@harrowlark.example>"
     CACHE STRING "Maintainer field of the Debian package: name and e-mail address")
 
+set(CPACK_PACKAGE_NAME vantelle)
+set(CPACK_PACKAGE_VENDOR "${maker_NAME}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "animated GIFs and short videos to Second Life texture atlases")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${maker_WEBSITE}")
+set(CPACK_PACKAGE_CONTACT "${VANTELLE_PACKAGE_MAINTAINER}")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    include("${CMAKE_CURRENT_LIST_DIR}/packaging_windows.cmake")
+    return()
+endif()
+
 # Debian looks for the terms a package comes under and its changelog in /usr/share/doc/<package>.
 # The changelog's date is the build's, or SOURCE_DATE_EPOCH's when set (scripts/package.sh sets
 # it to the last commit's time).
@@ -24,15 +39,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright"
 vantelle_install_compressed("${PROJECT_SOURCE_DIR}/packaging/changelog.in"
                             "${CMAKE_INSTALL_DATADIR}/doc/vantelle")
 
-set(CPACK_PACKAGE_NAME vantelle)
-set(CPACK_PACKAGE_VENDOR "${maker_NAME}")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "animated GIFs and short videos to Second Life texture atlases")
-set(CPACK_PACKAGE_HOMEPAGE_URL "${maker_WEBSITE}")
-set(CPACK_PACKAGE_CONTACT "${VANTELLE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

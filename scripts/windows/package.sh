@@ -18,14 +18,7 @@ fail() {
 }
 
 # CPack's NSIS generator runs Debian's makensis, which has the 64-bit installer stubs.
-if ! dpkg-query -W -f='${Status}' nsis 2>/dev/null | grep -q "install ok installed"; then
-    echo "Installing: nsis"
-    sudo_cmd=()
-    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
-        --no-install-recommends nsis >/dev/null
-fi
+"$repo/scripts/windows/install-missing.sh" nsis
 grep -qs '/qtbase-' "$deps/prefixes.cmake" ||
     fail "the Windows libraries with Qt are not built: run scripts/windows/build-deps.sh --with-window"
 

@@ -23,20 +23,7 @@ fail() {
 }
 step() { echo "== $*"; }
 
-packages=(wine64 unzip)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$repo/scripts/windows/install-missing.sh" wine64 unzip
 
 build=$repo/build/windows
 version=$(sed -n 's/^project(Vantelle VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

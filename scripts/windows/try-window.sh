@@ -24,20 +24,7 @@ fail() {
     exit 1
 }
 
-packages=(wine64 fonts-wine xvfb xdotool x11-apps netpbm)
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$repo/scripts/windows/install-missing.sh" wine64 fonts-wine xvfb xdotool x11-apps netpbm
 
 out=$(realpath -m "${VANTELLE_TRY_WINDOW_OUT:-build/windows/try-window}")
 rm -rf "$out"

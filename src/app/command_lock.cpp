@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -43,12 +42,6 @@ CommandLock::CommandLock(QWidget& root, const std::vector<QWidget*>& still_open)
             button->configure({.state = "disabled"});
             disabled_buttons_.emplace_back(button);
         }
-    // A focused control that is disabled hands the focus on to the next one in the chain, which
-    // may be one left open (Cancel, the playback buttons), where a Space meant for the preview
-    // would press it. The window takes the focus instead.
-    if (QWidget* focused = QApplication::focusWidget();
-        focused && root.isAncestorOf(focused) && !open(focused))
-        root.setFocus(Qt::OtherFocusReason);
     for (QWidget* widget : commands)
         if (widget->isEnabled()) {
             widget->setEnabled(false);

@@ -161,14 +161,21 @@ type_path "$open_dialog" "$repo/samples/orbit.gif"
 wait_gone "$open_dialog" 20
 sleep 2
 shoot main-window
-# Space starts the preview; two moments of the playing sample must differ.
+# Space starts the preview; moments of the playing sample must differ. The sample loops in
+# about a second under Wine, so two shots a loop apart can match: three, at uneven gaps, cannot
+# all match while it plays.
 focus "$main"
 xdotool key space
 sleep 1
 shoot playing-1
-sleep 0.7
+sleep 0.3
 shoot playing-2
-cmp -s "$out/playing-1.png" "$out/playing-2.png" && fail "the preview does not play after Space"
+sleep 0.55
+shoot playing-3
+if cmp -s "$out/playing-1.png" "$out/playing-2.png" &&
+    cmp -s "$out/playing-2.png" "$out/playing-3.png"; then
+    fail "the preview does not play after Space"
+fi
 xdotool key space
 
 focus "$main"

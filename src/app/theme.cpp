@@ -62,6 +62,10 @@ void build_theme(QApplication& app)
     // missing the current style stays and the sheet still applies.
     if (QStyle* fusion = QStyleFactory::create("Fusion"))
         app.setStyle(fusion);
+    // Windows has Segoe UI; where it is missing, the nearest font by name can be a poor pick:
+    // under Wine it is a maths font whose line box is four times too tall, which pushes the
+    // text of every text box out of sight. Tahoma (Wine's own) and DejaVu Sans come first.
+    QFont::insertSubstitutions(THEME_FONT_FAMILY, {"Tahoma", "DejaVu Sans"});
     app.setFont(theme_font(9));
     app.setStyleSheet(STYLE_SHEET);
 }

@@ -22,7 +22,8 @@ void build_theme(QApplication& app);
 void set_named_style(QWidget* widget, const QString& style);
 QString named_style(const QWidget* widget);
 
-// A font of the theme's single family; Qt substitutes a near match where "Segoe UI" is absent.
+// A font of the theme's single family; where "Segoe UI" is absent, the substitutes build_theme
+// names stand in for it.
 QFont theme_font(int points, bool bold = false);
 
 // Gives a label a font of its own over the font of its named style (the panel's headings).

@@ -1,6 +1,11 @@
 #include "app/text_spin_box.h"
+#include "app/theme.h"
 
+#include <QApplication>
+#include <QFontInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -51,6 +56,29 @@ TEST(TextSpinBox, AnnouncesWhatTheUserChangesOnly)
     ASSERT_EQ(edits.count(), 2);
     EXPECT_EQ(edits.at(0).at(0).toString(), "11");
     EXPECT_EQ(edits.at(1).at(0).toString(), spin.text_value());
+}
+
+// Where the theme's font is missing (Wine has no Segoe UI) the font chosen in its place must still
+// fit a text box: one with a tall line box pushes the text out of sight, the value unseen.
+TEST(TextSpinBox, ShowsItsTextInTheThemesFont)
+{
+    build_theme(*qApp);
+    TextSpinBox spin(1, 120);
+    set_named_style(&spin, "TSpinbox");
+    spin.resize(270, 34);
+    spin.show();
+    spin.set_text_value("14.286");
+    QLineEdit* line = spin.findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    const QImage edit = line->grab().toImage();
+    const QColor base = line->palette().color(QPalette::Base);
+    int inked = 0;
+    for (int y = 0; y < edit.height(); ++y)
+        for (int x = 0; x < edit.width(); ++x)
+            if (qGray(edit.pixel(x, y)) < qGray(base.rgb()) - 100)
+                ++inked;
+    // "14.286" in a 9 pt font darkens well over a hundred pixels.
+    EXPECT_GT(inked, 100) << "family " << QFontInfo(line->font()).family().toStdString();
 }
 
 } // namespace

@@ -4,10 +4,27 @@
 # Both hold the same folder: the programs, the DLLs they load, the Qt plugins the window needs,
 # its resources and a short README.txt, all side by side as cmake/install_layout.cmake puts them.
 
-# The mingw runtime the programs are linked against, from the compiler's own folders. Debian ships
-# these DLLs with their debugging sections (libstdc++-6.dll is 23 MB with them, 4 MB without);
-# the packages carry copies without.
-set(runtime_copies "")
+# Every DLL the packages carry goes in as a copy without its symbol table and debugging
+# sections, which the program never reads: Debian's libstdc++-6.dll is 4.3 MB with them and
+# 2 MB without, Qt's three libraries 33 MB and 22 MB. Their exports stay, in a table of their own.
+# `source` may be a generator expression; `name` is the copy's file name.
+add_custom_target(vantelle_windows_dlls ALL)
+function(vantelle_install_stripped_dll source name destination)
+    set(copy "${PROJECT_BINARY_DIR}/windows-dlls/${destination}/${name}")
+    add_custom_command(
+        OUTPUT "${copy}"
+        COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/windows-dlls/${destination}"
+        COMMAND "${CMAKE_STRIP}" --strip-unneeded -o "${copy}" "${source}"
+        DEPENDS "${source}"
+        COMMENT "Copying ${name} without its symbols"
+        VERBATIM)
+    string(MAKE_C_IDENTIFIER "vantelle_dll_${destination}_${name}" target)
+    add_custom_target(${target} DEPENDS "${copy}")
+    add_dependencies(vantelle_windows_dlls ${target})
+    install(FILES "${copy}" DESTINATION "${CMAKE_INSTALL_BINDIR}/${destination}")
+endfunction()
+
+# The mingw runtime the programs are linked against, from the compiler's own folders.
 foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=${dll}
                     OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -15,18 +32,8 @@ foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
         message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
     endif()
-    set(copy "${PROJECT_BINARY_DIR}/windows-runtime/${dll}")
-    add_custom_command(
-        OUTPUT "${copy}"
-        COMMAND "${CMAKE_COMMAND}" -E make_directory "${PROJECT_BINARY_DIR}/windows-runtime"
-        COMMAND "${CMAKE_STRIP}" --strip-debug -o "${copy}" "${found}"
-        DEPENDS "${found}"
-        COMMENT "Copying ${dll} without its debugging sections"
-        VERBATIM)
-    list(APPEND runtime_copies "${copy}")
+    vantelle_install_stripped_dll("${found}" ${dll} .)
 endforeach()
-add_custom_target(vantelle_windows_runtime ALL DEPENDS ${runtime_copies})
-install(FILES ${runtime_copies} DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # FFmpeg's DLLs are loaded by name with the first video, so nothing links them and they are
 # named here: one of each library the video loader opens, from the prefix its headers came from.
@@ -40,22 +47,22 @@ if(VANTELLE_WITH_FFMPEG)
             message(FATAL_ERROR "Expected one ${library}-<major>.dll in ${ffmpeg_bin}, "
                                 "found: ${dll}")
         endif()
-        install(FILES "${dll}" DESTINATION "${CMAKE_INSTALL_BINDIR}")
+        get_filename_component(name "${dll}" NAME)
+        vantelle_install_stripped_dll("${dll}" ${name} .)
     endforeach()
 endif()
 
 if(VANTELLE_BUILD_GUI)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
-    install(FILES "$<TARGET_FILE:Qt6::Core>" "$<TARGET_FILE:Qt6::Gui>"
-                  "$<TARGET_FILE:Qt6::Widgets>"
-            DESTINATION "${CMAKE_INSTALL_BINDIR}")
+    foreach(library IN ITEMS Core Gui Widgets)
+        vantelle_install_stripped_dll("$<TARGET_FILE:Qt6::${library}>" Qt6${library}.dll .)
+    endforeach()
     # Qt looks for its plugins in these folders beside the program. The Windows platform plugin
     # is the window's connection to the system; the ico plugin reads resources/app_icon.ico,
     # the title bar's icon. The style is Fusion, built into Qt, and PNG is read by Qt itself.
-    install(FILES "$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>"
-            DESTINATION "${CMAKE_INSTALL_BINDIR}/platforms")
-    install(FILES "$<TARGET_FILE:Qt6::QICOPlugin>"
-            DESTINATION "${CMAKE_INSTALL_BINDIR}/imageformats")
+    vantelle_install_stripped_dll("$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>" qwindows.dll
+                                  platforms)
+    vantelle_install_stripped_dll("$<TARGET_FILE:Qt6::QICOPlugin>" qico.dll imageformats)
 endif()
 
 configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/README.txt.in"

@@ -79,6 +79,11 @@ DISPLAY=:$(head -n 1 "$out/display")
 export DISPLAY
 
 mkdir -p "$WINEPREFIX"
+# A Wine server still running in this prefix from work without a display (the package test's
+# installs and conversions) would start the program there too, and its windows would never
+# reach this screen.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 "$wine" wineboot -i >"$out/wineboot.log" 2>&1 || fail "wineboot failed: $out/wineboot.log"
 # Without a window manager on the screen, Wine draws the windows' frames and title bars itself,
 # so the screenshots show them as Windows would, icon included.

@@ -86,7 +86,14 @@ set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
 set(CPACK_NSIS_URL_INFO_ABOUT "${maker_WEBSITE}")
 set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/app_icon.ico")
 set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/app_icon.ico")
-# The template's own settings: the version as Windows' file properties want it (four numbers).
+# The template's own settings: the version as Windows' file properties want it (four numbers),
+# and the taskbar identity the program claims, for its Start-menu shortcut.
 set(CPACK_NSIS_VANTELLE_FILE_VERSION "${PROJECT_VERSION}.0")
+file(STRINGS "${PROJECT_SOURCE_DIR}/src/app/platform_niceties.h" app_id_line
+     REGEX "WINDOWS_APP_USER_MODEL_ID = L\"[^\"]+\"")
+if(NOT app_id_line MATCHES "L\"([^\"]+)\"")
+    message(FATAL_ERROR "No WINDOWS_APP_USER_MODEL_ID in src/app/platform_niceties.h")
+endif()
+set(CPACK_NSIS_VANTELLE_APP_ID "${CMAKE_MATCH_1}")
 
 include(CPack)

@@ -140,7 +140,10 @@ try_installer() {
 
     step "installer, silent, $flag"
     local started=$SECONDS
-    "$wine" "$installer" /S "$flag" || fail "the installer failed ($flag)"
+    # Wine's notes on what it leaves undone show whether the installer set the shortcut's
+    # properties, which Wine itself does not store (below).
+    WINEDEBUG=fixme+shell "$wine" "$installer" /S "$flag" 2>"$work/installer-$mode.log" ||
+        fail "the installer failed ($flag): $work/installer-$mode.log"
     "$wineserver" -w
     echo "installed in $((SECONDS - started)) s into $folder"
     [[ -d $folder ]] || fail "nothing installed in $folder"
@@ -149,6 +152,19 @@ try_installer() {
     diff -u "$work/expected-install.list" "$work/installed.list" >&2 ||
         fail "the installed files are not the zip's plus Uninstall.exe (above)"
     [[ -f $menu/Vantelle.lnk ]] || fail "no Start-menu entry $menu/Vantelle.lnk"
+    # The shortcut carries the taskbar identity the program claims, stored as UTF-16. Wine (8)
+    # accepts a shortcut's properties without storing them; there the installer must at least
+    # have set and committed them.
+    app_id=$(sed -n 's/.*WINDOWS_APP_USER_MODEL_ID = L"\([^"]*\)".*/\1/p' src/app/platform_niceties.h)
+    if LC_ALL=C grep -aqP "$(printf '%s' "$app_id" | sed 's/[.]/\\./g; s/\(\\\.\|.\)/\1\\x00/g')" \
+        "$menu/Vantelle.lnk"; then
+        echo "the Start-menu entry carries the AppUserModelID $app_id"
+    elif grep -q 'propertystore_SetValue.*stub' "$work/installer-$mode.log" &&
+        grep -q 'propertystore_Commit.*stub' "$work/installer-$mode.log"; then
+        echo "the installer set and committed the entry's AppUserModelID (Wine does not store it)"
+    else
+        fail "the Start-menu entry lacks the AppUserModelID $app_id"
+    fi
     for other in HKCU HKLM; do
         [[ $other == "$hive" ]] && continue
         if "$wine" reg query "$other\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantelle" \

@@ -13,7 +13,7 @@ namespace vantelle {
 void set_windows_app_identity()
 {
 #ifdef Q_OS_WIN
-    SetCurrentProcessExplicitAppUserModelID(L"Harrowlark.Vantelle");
+    SetCurrentProcessExplicitAppUserModelID(WINDOWS_APP_USER_MODEL_ID);
 #endif
 }
 

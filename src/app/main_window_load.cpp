@@ -113,12 +113,9 @@ void Vantelle::_end_load(std::exception_ptr failure, const std::shared_ptr<Studi
                             : QString("nothing is loaded.")));
         return;
     } catch (const std::exception& e) {
-        // A failed load keeps the frames it decoded, as the core leaves them; the controls keep
-        // showing the old source until a load succeeds. The settings are the window's.
-        ExportSettings settings = std::move(studio_.settings);
-        studio_ = std::move(*loaded);
-        studio_.settings = std::move(settings);
-        give_back_frame_memory();
+        // As after a stop: the previous source stays whole, frames, crop and settings, so the
+        // picture on screen is one every command can work on. What the failed load decoded
+        // goes with its copy.
         put_back_preview();
         show_message(MessageKind::Critical,
                      "Could not load file:\n" +

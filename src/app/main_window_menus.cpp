@@ -121,13 +121,18 @@ void Vantelle::dropEvent(QDropEvent* event)
 {
     if (work_.running())
         return;
+    event->acceptProposedAction();
+    // The window holds one source; several files are refused as such, not taken for one path.
+    if (event->mimeData()->urls().size() > 1) {
+        show_message(MessageKind::Warning, "Drop one file at a time.");
+        return;
+    }
     // Written as a drop facility hands files over: one text, a path with spaces in braces.
     QStringList names;
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString path = url.toLocalFile();
         names << (path.contains(' ') ? "{" + path + "}" : path);
     }
-    event->acceptProposedAction();
     _on_drop(names.join(' '));
 }
 

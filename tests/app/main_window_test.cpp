@@ -183,6 +183,8 @@ TEST(MainWindow, LoadFillsTheControlsAndAFailedLoadKeepsThem)
     EXPECT_EQ(window.estimate_label->text(), estimate_before);
     EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
     EXPECT_FALSE(window.preview_canvas->picture().isNull());
+    EXPECT_EQ(window.studio().frames.size(), 12u);
+    EXPECT_EQ(window.studio().source_path, SAMPLE_GIF);
     // The busy pointer and the loading progress are gone after either load.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window.progress->maximum(), 1);
@@ -606,14 +608,26 @@ TEST(MainWindow, TheEstimateShowsTheLatestOfManyQuickBoxChanges)
     EXPECT_TRUE(window.estimate_label->text().endsWith(expected));
 }
 
-TEST(MainWindow, AFailedLoadThatKeptFewerFramesNeverReadsPastThem)
+// A load that fails part way (the sample cut in the middle of its fourth image: three frames
+// decode, then it fails) leaves the previous source as it was, and every command works on it.
+TEST(MainWindow, ALoadThatFailsPartWayKeepsThePreviousSourceInUse)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
     settle(window);
     for (int i = 0; i < 10; ++i)
         window.manual_next_frame();
-    // The sample cut in the middle of its fourth image: three frames decode, then the load fails.
+    const CanvasMouse mouse(window);
+    mouse.press(mouse.at(10, 10));
+    mouse.drag(mouse.at(60, 70));
+    mouse.release(mouse.at(60, 70));
+    settle(window);
+    const FrameList frames_before = window.studio().frames;
+    const std::optional<CropBox> crop_before = window.studio().crop_box;
+    ASSERT_TRUE(crop_before);
+    const QImage picture_before = window.preview_canvas->picture();
+    const QString estimate_before = window.estimate_label->text();
+
     TempFolder folder;
     const std::filesystem::path cut = folder.path() / "cut.gif";
     {
@@ -624,30 +638,27 @@ TEST(MainWindow, AFailedLoadThatKeptFewerFramesNeverReadsPastThem)
     window.load_source(cut);
     settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
-    const int kept = static_cast<int>(window.studio().frames.size());
-    ASSERT_GT(kept, 0);
-    ASSERT_LT(kept, 12);
+    EXPECT_TRUE(window.messages[0].second.startsWith("Could not load file:\n"));
+    EXPECT_EQ(window.studio().source_path, SAMPLE_GIF);
+    EXPECT_EQ(window.studio().frames, frames_before);
+    EXPECT_EQ(window.studio().crop_box, crop_before);
     EXPECT_EQ(window.studio().preview_index, 10);
+    EXPECT_TRUE(window.preview_canvas->picture() == picture_before);
+    EXPECT_EQ(window.file_label->text(), "orbit.gif");
+    EXPECT_EQ(window.estimate_label->text(), estimate_before);
 
-    // Every operation that uses the position brings it back into range first.
-    const CanvasMouse mouse(window);
-    window.show_preview_frame();
-    EXPECT_LT(window.studio().preview_index, kept);
-    for (int i = 0; i < 10; ++i)
-        window.manual_next_frame();
-    window.manual_previous_frame();
+    // The commands act on the frames on screen.
     window.use_current_as_end();
-    EXPECT_LT(std::stoi(window.studio().settings.end_var), kept);
+    EXPECT_EQ(window.studio().settings.end_var, "10");
+    window.manual_next_frame();
+    EXPECT_EQ(window.studio().preview_index, 11);
+    EXPECT_TRUE(window.info_label->text().contains("Current frame: 12 / 12"))
+        << window.info_label->text().toStdString();
     mouse.press(mouse.at(3, 3));
     mouse.drag(mouse.at(30, 30));
     mouse.release(mouse.at(30, 30));
-    window.toggle_preview();
-    window.next_preview_frame();
-    window.stop_preview();
     settle(window);
-    EXPECT_LT(window.studio().preview_index, kept);
-    EXPECT_TRUE(window.info_label->text().contains(QString("/ %1 ").arg(kept)))
-        << window.info_label->text().toStdString();
+    EXPECT_NE(window.studio().crop_box, crop_before);
 }
 
 QStringList menu_texts(const QMenu* menu)
@@ -814,8 +825,9 @@ TEST(MainWindow, ADroppedFileLoadsAndSeveralAtOnceAreRefused)
     drop_files(window, {spaced, other});
     settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_TRUE(window.messages[0].second.startsWith("Could not load file:\n"));
-    EXPECT_TRUE(window.studio().frames.empty());
+    EXPECT_EQ(window.messages[0].second, "Drop one file at a time.");
+    EXPECT_EQ(window.studio().frames.size(), 12u);
+    EXPECT_EQ(window.studio().source_path, spaced);
     EXPECT_EQ(window.file_label->text(), QString::fromUtf8(u8"my örbit {1}.gif"));
 }
 

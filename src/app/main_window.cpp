@@ -5,6 +5,7 @@
 #include "app/platform_niceties.h"
 #include "app/qt_helpers.h"
 #include "app/resource_path.h"
+#include "app/run_scoped_qt_settings.h"
 #include "app/theme.h"
 #include "base/constants.h"
 #include "studio/recent_files.h"
@@ -38,6 +39,7 @@ Vantelle::Vantelle()
     // One worker: requests queue up in order, and each that is no longer the latest when its
     // turn comes is skipped.
     estimate_pool_.setMaxThreadCount(1);
+    keep_qt_settings_for_this_run();
     setObjectName("Vantelle");
     setWindowTitle(qt_text(APP_TITLE) + " v" + qt_text(APP_VERSION));
     resize(1220, 820);

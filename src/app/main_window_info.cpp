@@ -6,6 +6,10 @@
 #include "base/legal_texts.h"
 #include "base/maker.h"
 
+#include <QScreen>
+
+#include <algorithm>
+
 namespace vantelle {
 
 void Vantelle::show_terms() { show_text_window("Terms of Use", qt_text(TERMS_OF_USE_TEXT)); }
@@ -18,6 +22,20 @@ void Vantelle::show_text_window(const QString& title, const QString& body)
     QWidget* owner = startup_gate_ ? static_cast<QWidget*>(startup_gate_) : this;
     auto* window = new TextWindow(owner, title, body);
     _apply_icon_to_toplevel(window);
+    // Centred on the window that opened it, kept on that window's screen; a bare window would
+    // open wherever the window system puts new windows.
+    // The new window's frame is not known before it shows: it gets the same as its owner's.
+    const QSize frame = owner->frameGeometry().size() - owner->geometry().size();
+    QRect placed(QPoint(), window->size() + frame);
+    placed.moveCenter(owner->frameGeometry().center());
+    if (const QScreen* screen = owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        placed.moveLeft(std::clamp(placed.left(), room.left(),
+                                   std::max(room.left(), room.right() - placed.width() + 1)));
+        placed.moveTop(std::clamp(placed.top(), room.top(),
+                                  std::max(room.top(), room.bottom() - placed.height() + 1)));
+    }
+    window->move(placed.topLeft());
     window->show();
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,31 @@ TEST(InfoWindows, ShowTheirTextReadOnlyAndCloseWithTheButton)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(shown.isNull());
         EXPECT_TRUE(window.isVisible());
+    }
+}
+
+// Qt's offscreen screen is 800 x 800: a window placed so that the text window fits centred on
+// it, and one so far right that centring would push the text window off the screen.
+TEST(InfoWindows, OpenCentredOnTheWindowAndOnItsScreen)
+{
+    RecordingWindow window;
+    window.setWindowState(Qt::WindowNoState);
+    const QRect screen = window.screen()->availableGeometry();
+    for (const QPoint corner : {QPoint(-130, 40), QPoint(600, 300)}) {
+        SCOPED_TRACE(corner.x());
+        window.setGeometry(QRect(corner, QSize(1060, 720)));
+        window.show_terms();
+        process_events();
+        ASSERT_EQ(window.text_windows().size(), 1);
+        TextWindow* shown = window.text_windows().front();
+        const QRect placed = shown->frameGeometry();
+        EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+        // Within the rounding of odd frame sizes.
+        const QPoint off = placed.center() - window.frameGeometry().center();
+        if (corner.x() < 0)
+            EXPECT_LE(off.manhattanLength(), 3) << off.x() << "," << off.y();
+        shown->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

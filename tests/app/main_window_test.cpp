@@ -12,9 +12,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,6 +27,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -829,6 +833,27 @@ TEST(MainWindow, ADroppedFileLoadsAndSeveralAtOnceAreRefused)
     EXPECT_EQ(window.studio().frames.size(), 12u);
     EXPECT_EQ(window.studio().source_path, spaced);
     EXPECT_EQ(window.file_label->text(), QString::fromUtf8(u8"my örbit {1}.gif"));
+}
+
+// The recent-files list is the only thing the program keeps between runs; Qt's file dialogs
+// would otherwise leave their own settings file in the home folder when they close.
+TEST(MainWindow, FileDialogsLeaveNothingInTheHomeFolder)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Qt keeps its dialogs' settings in the registry on Windows";
+#else
+    ScriptedWindow window;
+    {
+        QFileDialog dialog(&window, "Choose a GIF or video", QDir::homePath());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        QCoreApplication::processEvents();
+    }
+    const QString written = QSettings(QSettings::UserScope, "QtProject").fileName();
+    EXPECT_TRUE(QFileInfo::exists(written)) << written.toStdString(); // the dialog did save
+    EXPECT_FALSE(written.startsWith(QDir::homePath())) << written.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/.config/QtProject.conf"));
+#endif
 }
 
 TEST(MainWindow, TheSmallestWindowKeepsTheFooterAndPlayBarInSight)

@@ -54,6 +54,15 @@ void PrettyCheckBox::paintEvent(QPaintEvent*)
     painter.setFont(font());
     const QRect text_area(box.right() + 1 + BOX_TO_TEXT, 0, width(), height());
     painter.drawText(text_area, Qt::AlignLeft | Qt::AlignVCenter, text());
+    // Focused from the keyboard, the caption is underlined with the focus ring's colour.
+    if (hasFocus()) {
+        const QFontMetrics metrics(font());
+        const int baseline = (height() + metrics.ascent() - metrics.descent()) / 2 + 2;
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(QColor(FOCUS_RING_COLOUR), 1.0));
+        painter.drawLine(text_area.left(), baseline,
+                         text_area.left() + metrics.horizontalAdvance(text()) - 1, baseline);
+    }
 }
 
 } // namespace vantelle

@@ -5,6 +5,7 @@
 #include "app/platform_niceties.h"
 #include "app/qt_helpers.h"
 #include "app/resource_path.h"
+#include "app/rounded_button.h"
 #include "app/run_scoped_qt_settings.h"
 #include "app/theme.h"
 #include "base/constants.h"
@@ -141,7 +142,11 @@ bool Vantelle::eventFilter(QObject* watched, QEvent* event)
         // The focused control gets the key first; the shortcut acts once it has, and only once
         // however far the key travels up the parents.
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (key_presses_.first(key, static_cast<QWidget*>(watched)))
+        // A focused button of the program's own answers Space and Enter alone: Space would
+        // otherwise press Play / Pause and toggle the preview a second time.
+        const auto* button = qobject_cast<const RoundedButton*>(watched);
+        if (key_presses_.first(key, static_cast<QWidget*>(watched)) &&
+            !(button && button->takes_key(key)))
             if (std::function<void()> action = _shortcut_for(key))
                 QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
     }

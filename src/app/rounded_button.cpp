@@ -2,6 +2,8 @@
 
 #include "app/theme.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +17,7 @@ namespace {
 
 const QColor OUTLINE("#53617f");
 const QColor DISABLED_CAPTION("#98a2b8");
+const QColor FOCUS_RING(FOCUS_RING_COLOUR);
 constexpr int CURVE_STEPS = 24;
 
 QPointF midpoint(const QPointF& a, const QPointF& b) { return (a + b) / 2.0; }
@@ -38,6 +41,7 @@ RoundedButton::RoundedButton(QWidget* parent, const QString& text, Command comma
                       : QColor(CARD_BACKGROUND);
     setFixedSize(w_, h_);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
     _draw(normal_);
 }
 
@@ -45,6 +49,9 @@ void RoundedButton::configure(const Options& options)
 {
     if (options.state) {
         disabled_ = *options.state == "disabled";
+        // A disabled button drops out of the Tab order, as a disabled widget does.
+        setFocusPolicy(disabled_ ? Qt::NoFocus : Qt::TabFocus);
+        _pressed = _pressed && !disabled_;
         _draw(normal_);
     }
     if (options.command)
@@ -96,6 +103,11 @@ void RoundedButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(OUTLINE, 1.0));
     painter.setBrush(face_);
     painter.drawPolygon(rounded_rect(1, 1, w_ - 1, h_ - 1, radius_));
+    if (hasFocus() && !disabled_) {
+        painter.setPen(QPen(FOCUS_RING, 2.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(rounded_rect(3, 3, w_ - 3, h_ - 3, radius_ - 2));
+    }
     painter.resetTransform();
     painter.setPen(disabled_ ? DISABLED_CAPTION : fg_);
     painter.setFont(theme_font(10, true));
@@ -127,6 +139,59 @@ void RoundedButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         _release();
+}
+
+bool RoundedButton::takes_key(const QKeyEvent& key) const
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return !disabled_ && modifiers == Qt::NoModifier &&
+           (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return ||
+            key.key() == Qt::Key_Enter);
+}
+
+void RoundedButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!takes_key(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat()) {
+        if (event->key() == Qt::Key_Space) {
+            _press();
+        } else {
+            _press();
+            _release();
+        }
+    }
+    event->accept();
+}
+
+void RoundedButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    _release();
+    if (!underMouse() && !disabled_)
+        _draw(normal_);
+    event->accept();
+}
+
+void RoundedButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+// A Space held down when the focus leaves presses nothing.
+void RoundedButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    _pressed = false;
+    if (!disabled_)
+        _draw(underMouse() ? hover_ : normal_);
+    update();
 }
 
 void RoundedButton::_press()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QKeyEvent>
 #include <QPolygonF>
 #include <QString>
 #include <QWidget>
@@ -11,7 +12,9 @@
 namespace vantelle {
 
 // The program's push button: a rounded face drawn by hand, so it looks the same on every desktop.
-// A press followed by a release anywhere runs the command; there is no keyboard activation.
+// A press followed by a release anywhere runs the command. Tab reaches it (a click does not move
+// the focus, so the keys the window binds keep working after a click); focused, it shows a ring,
+// Space runs the command on release as a press does, Enter and Return at once.
 class RoundedButton : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +45,9 @@ public:
 
     QSize sizeHint() const override { return {w_, h_}; }
 
+    // Whether the button itself acts on this key while it has the focus.
+    bool takes_key(const QKeyEvent& key) const;
+
     // The closed outline through twelve points, each corner smoothed into a quadratic curve of
     // 24 line steps that starts r / 2 before the corner and ends r / 2 after it.
     static QPolygonF rounded_rect(double x1, double y1, double x2, double y2, double r);
@@ -52,6 +58,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void _draw(const QColor& colour);

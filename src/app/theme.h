@@ -13,6 +13,8 @@ namespace vantelle {
 inline constexpr const char* WINDOW_BACKGROUND = "#11131a";
 inline constexpr const char* CARD_BACKGROUND = "#1b2030";
 inline constexpr const char* THEME_FONT_FAMILY = "Segoe UI";
+// The outline a control that has the keyboard focus shows.
+inline constexpr const char* FOCUS_RING_COLOUR = "#b9ccff";
 
 // Puts the application on the Fusion style and installs the one style sheet that defines every
 // named style (TFrame, Card.TFrame, Card.TLabel, Muted.TLabel, Warning.TLabel, ...).

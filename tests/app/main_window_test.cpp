@@ -755,6 +755,68 @@ TEST(MainWindow, ShortcutsActAfterTheFocusedControlHasTheKey)
     window.stop_preview();
 }
 
+// Tab visits the window's buttons, boxes and check buttons in reading order, left side first.
+// Space on a focused button presses it and nothing else: on Play / Pause a second toggle by the
+// window's own Space would undo the first.
+TEST(MainWindow, TabReachesTheControlsInReadingOrderAndSpacePressesAButtonOnce)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF);
+    settle(window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QStringList order;
+    RoundedButton* play = nullptr;
+    for (QWidget* widget = window.nextInFocusChain(); widget != &window;
+         widget = widget->nextInFocusChain()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(&window))
+            continue;
+        if (auto* button = qobject_cast<RoundedButton*>(widget)) {
+            order << button->text();
+            if (button->text() == "Play / Pause")
+                play = button;
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            order << box->text();
+        } else if (qobject_cast<QComboBox*>(widget) || qobject_cast<TextSpinBox*>(widget)) {
+            order << "box";
+        }
+    }
+    EXPECT_EQ(order, (QStringList{"Open GIF / Video",
+                                  "\u25C0 Previous",
+                                  "Play / Pause",
+                                  "Next \u25B6",
+                                  "Use as Start",
+                                  "Use as End",
+                                  "box",
+                                  "box",
+                                  "box",
+                                  "Power-of-two atlas height",
+                                  "box",
+                                  "Keep motion",
+                                  "box",
+                                  "box",
+                                  "box",
+                                  "box",
+                                  "box",
+                                  "box",
+                                  "Basic loop",
+                                  "Ping-pong",
+                                  "One-shot",
+                                  "Split into multiple atlases",
+                                  "box",
+                                  "Export PNG Atlas + LSL",
+                                  "Batch Process GIFs"}));
+
+    ASSERT_NE(play, nullptr);
+    play->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(play, Qt::Key_Space);
+    settle(window);
+    EXPECT_TRUE(window.preview_job->isActive());
+    QTest::keyClick(play, Qt::Key_Space);
+    settle(window);
+    EXPECT_FALSE(window.preview_job->isActive());
+}
+
 TEST(MainWindow, RecentFilesFollowSuccessfulLoadsAndOutliveTheWindow)
 {
     std::filesystem::remove(recent_files_path());

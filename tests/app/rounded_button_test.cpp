@@ -1,6 +1,9 @@
 #include "app/rounded_button.h"
 
+#include <QImage>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,58 @@ TEST(RoundedButton, DisabledButtonIgnoresPressesEvenIfEnabledBeforeTheRelease)
     button->configure({.state = "disabled"});
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(host.runs, 0);
+}
+
+TEST(RoundedButton, TabFocusedItShowsARingAndItsKeysPressIt)
+{
+    Host host;
+    RoundedButton* button = host.button;
+    host.parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.parent));
+    // A click runs the command but leaves the focus where it was (the window gave the only
+    // control the focus when it came up).
+    button->clearFocus();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(host.runs, 1);
+    EXPECT_FALSE(button->hasFocus());
+    const QImage unfocused = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_NE(button->grab().toImage(), unfocused);
+
+    struct Row {
+        const char* what;
+        std::function<void()> keys;
+        int runs;
+    };
+    const Row table[] = {
+        {"Space", [&] { QTest::keyClick(button, Qt::Key_Space); }, 1},
+        {"Return", [&] { QTest::keyClick(button, Qt::Key_Return); }, 1},
+        {"Enter", [&] { QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier); }, 1},
+        {"Space held", [&] { QTest::keyPress(button, Qt::Key_Space); }, 0},
+        {"Ctrl+Space", [&] { QTest::keyClick(button, Qt::Key_Space, Qt::ControlModifier); }, 0},
+        {"A", [&] { QTest::keyClick(button, Qt::Key_A); }, 0},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.what);
+        host.runs = 0;
+        r.keys();
+        EXPECT_EQ(host.runs, r.runs);
+        // Whatever was held is let go when the focus leaves: nothing runs later.
+        button->clearFocus();
+        QTest::keyRelease(button, Qt::Key_Space);
+        EXPECT_EQ(host.runs, r.runs);
+        button->setFocus(Qt::TabFocusReason);
+    }
+
+    // Disabled, it leaves the Tab order and its keys do nothing.
+    host.runs = 0;
+    button->configure({.state = "disabled"});
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(button, Qt::Key_Return);
+    EXPECT_EQ(host.runs, 0);
+    button->configure({.state = "normal"});
+    EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
 }
 
 TEST(RoundedButton, PaintsItsCornersInTheParentsOwnBackgroundOrTheCardColour)

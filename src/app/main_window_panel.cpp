@@ -1,6 +1,7 @@
 #include "app/checkbox.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "app/setting_hints.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
 #include "app/wrapped_label.h"
@@ -248,6 +249,8 @@ int Vantelle::_combo(QGridLayout* grid, int row, const QString& label, TextSetti
         _setting_written(setting);
         schedule_refresh();
     });
+    caption->setToolTip(setting_hint(label));
+    box->setToolTip(setting_hint(label));
     pad_row(grid, row, 5, 5);
     grid->addWidget(caption, 3 * row + 1, LABEL_COLUMN, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(box, 3 * row + 1, CONTROL_COLUMN);
@@ -272,6 +275,8 @@ int Vantelle::_spin(QGridLayout* grid, int row, const QString& label, TextSettin
         studio_.settings.*setting = text.toStdString();
         _setting_written(setting);
     });
+    caption->setToolTip(setting_hint(label));
+    spin->setToolTip(setting_hint(label));
     pad_row(grid, row, 5, 5);
     grid->addWidget(caption, 3 * row + 1, LABEL_COLUMN, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(spin, 3 * row + 1, CONTROL_COLUMN);
@@ -282,6 +287,7 @@ PrettyCheckBox* Vantelle::_pretty_checkbox(QWidget* parent, const QString& text,
                                            BoolSetting setting, std::function<void()> command)
 {
     auto* check = new PrettyCheckBox(text, parent);
+    check->setToolTip(setting_hint(text));
     const auto show = [this, check, setting] { check->setChecked(studio_.settings.*setting); };
     show();
     control_syncs_.push_back(show);

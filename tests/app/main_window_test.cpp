@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/rounded_button.h"
+#include "app/setting_hints.h"
 #include "app/text_spin_box.h"
 #include "app/theme.h"
 #include "base/path_text.h"
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -815,6 +817,34 @@ TEST(MainWindow, TabReachesTheControlsInReadingOrderAndSpacePressesAButtonOnce)
     QTest::keyClick(play, Qt::Key_Space);
     settle(window);
     EXPECT_FALSE(window.preview_job->isActive());
+}
+
+// Every setting, its caption and its control, carries one sentence on what it does.
+TEST(MainWindow, EverySettingExplainsItselfInOneSentence)
+{
+    ScriptedWindow window;
+    std::vector<QWidget*> settings;
+    for (QComboBox* box : window.findChildren<QComboBox*>())
+        settings.push_back(box);
+    for (TextSpinBox* spin : window.findChildren<TextSpinBox*>())
+        settings.push_back(spin);
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        settings.push_back(box);
+    ASSERT_EQ(settings.size(), 17u);
+    const QRegularExpression one_sentence(R"(^[A-Z][^.]*(\.[^ .][^.]*)*\.$)");
+    for (QWidget* setting : settings) {
+        const QString hint = setting->toolTip();
+        SCOPED_TRACE(hint.toStdString());
+        EXPECT_TRUE(one_sentence.match(hint).hasMatch());
+    }
+    // The captions beside the boxes say the same as their boxes.
+    int captions = 0;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (!label->toolTip().isEmpty()) {
+            EXPECT_EQ(label->toolTip(), setting_hint(label->text()));
+            ++captions;
+        }
+    EXPECT_EQ(captions, 11);
 }
 
 TEST(MainWindow, RecentFilesFollowSuccessfulLoadsAndOutliveTheWindow)

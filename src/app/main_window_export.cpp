@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "app/stopped_export_text.h"
 #include "base/failure_text.h"
 #include "export/export.h"
 #include "export/leftovers.h"
@@ -15,17 +16,6 @@ namespace {
 constexpr const char* LEFTOVERS_HOW_TO_CLEAN =
     "Delete them if the scripts no longer need them, or export with vantelle-cli convert "
     "--clean, which removes them.";
-
-// What a stopped export tells: which files it wrote whole, and that nothing else changed.
-QString stopped_export_text(const std::vector<std::string>& written)
-{
-    if (written.empty())
-        return "Export stopped before any file was written; the folder is as it was.";
-    QString text = "Export stopped. These files were written whole:";
-    for (const std::string& name : written)
-        text += "\n  " + qt_text(name);
-    return text + "\nEvery other file of this export is as it was before.";
-}
 
 } // namespace
 

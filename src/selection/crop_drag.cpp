@@ -4,6 +4,32 @@
 #include <cstdlib>
 
 namespace vantelle {
+
+namespace {
+
+// Moves one edge of `box` to the pointer, never closer than 2 pixels to the opposite edge of
+// the box at the press.
+void follow_pointer(CropBox& box, const CropBox& at_press, CropEdge edge, int x, int y)
+{
+    switch (edge) {
+    case CropEdge::Left: box.left = std::min(x, at_press.right - 2); break;
+    case CropEdge::Right: box.right = std::max(x, at_press.left + 2); break;
+    case CropEdge::Top: box.top = std::min(y, at_press.bottom - 2); break;
+    case CropEdge::Bottom: box.bottom = std::max(y, at_press.top + 2); break;
+    }
+}
+
+CropDrag drag_from(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame)
+{
+    CropDrag drag;
+    drag.start_x = x;
+    drag.start_y = y;
+    drag.box_start = crop_box.value_or(CropBox{0, 0, first_frame.width, first_frame.height});
+    return drag;
+}
+
+} // namespace
+
 CropEdge resized_edge(const CropDrag& drag)
 {
     const CropBox& b = drag.box_start;
@@ -14,24 +40,45 @@ CropEdge resized_edge(const CropDrag& drag)
     return static_cast<CropEdge>(nearest - std::begin(distances));
 }
 
+std::pair<CropEdge, CropEdge> resized_corner(const CropDrag& drag)
+{
+    const CropBox& b = drag.box_start;
+    const CropEdge side = std::abs(drag.start_x - b.right) < std::abs(drag.start_x - b.left)
+                              ? CropEdge::Right
+                              : CropEdge::Left;
+    const CropEdge end = std::abs(drag.start_y - b.bottom) < std::abs(drag.start_y - b.top)
+                             ? CropEdge::Bottom
+                             : CropEdge::Top;
+    return {side, end};
+}
+
 int crop_grab_margin(int first_width) { return std::max(8, static_cast<int>(first_width * 0.02)); }
 
 CropDrag begin_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame)
 {
-    CropDrag drag;
-    drag.start_x = x;
-    drag.start_y = y;
-    drag.box_start = crop_box.value_or(CropBox{0, 0, first_frame.width, first_frame.height});
+    CropDrag drag = drag_from(x, y, crop_box, first_frame);
     const CropBox& b = drag.box_start;
     const int margin = crop_grab_margin(first_frame.width);
-    // The whole lines through the edges count, across the full image, not just the box's sides.
-    if (std::abs(x - b.left) < margin || std::abs(x - b.right) < margin ||
-        std::abs(y - b.top) < margin || std::abs(y - b.bottom) < margin)
+    // The whole lines through the edges count, across the full image, not just the box's sides;
+    // near a side's line and an end's line at once is near the corner where they cross.
+    const bool near_side = std::abs(x - b.left) < margin || std::abs(x - b.right) < margin;
+    const bool near_end = std::abs(y - b.top) < margin || std::abs(y - b.bottom) < margin;
+    const bool whole_frame = b == CropBox{0, 0, first_frame.width, first_frame.height};
+    if (near_side && near_end)
+        drag.mode = DragMode::Corner;
+    else if (near_side || near_end)
         drag.mode = DragMode::Resize;
-    else if (b.left <= x && x <= b.right && b.top <= y && y <= b.bottom)
+    else if (b.left <= x && x <= b.right && b.top <= y && y <= b.bottom && !whole_frame)
         drag.mode = DragMode::Move;
     else
         drag.mode = DragMode::New;
+    return drag;
+}
+
+CropDrag begin_new_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame)
+{
+    CropDrag drag = drag_from(x, y, crop_box, first_frame);
+    drag.mode = DragMode::New;
     return drag;
 }
 
@@ -46,6 +93,7 @@ std::optional<CropBox> crop_box_after_press(const CropDrag& drag,
 CropBox drag_crop_box(const CropDrag& drag, int x, int y, Size first_frame)
 {
     const CropBox& b = drag.box_start;
+    CropBox box = b;
     switch (drag.mode) {
     case DragMode::New:
         return {std::min(drag.start_x, x), std::min(drag.start_y, y), std::max(drag.start_x, x),
@@ -56,14 +104,13 @@ CropBox drag_crop_box(const CropDrag& drag, int x, int y, Size first_frame)
         const int top = std::min(std::max(0, b.top + y - drag.start_y), first_frame.height - h);
         return {left, top, left + w, top + h};
     }
-    case DragMode::Resize: break;
+    case DragMode::Resize: follow_pointer(box, b, resized_edge(drag), x, y); break;
+    case DragMode::Corner: {
+        const auto [side, end] = resized_corner(drag);
+        follow_pointer(box, b, side, x, y);
+        follow_pointer(box, b, end, x, y);
+        break;
     }
-    CropBox box = b;
-    switch (resized_edge(drag)) {
-    case CropEdge::Left: box.left = std::min(x, b.right - 2); break;
-    case CropEdge::Right: box.right = std::max(x, b.left + 2); break;
-    case CropEdge::Top: box.top = std::min(y, b.bottom - 2); break;
-    case CropEdge::Bottom: box.bottom = std::max(y, b.top + 2); break;
     }
     return box;
 }

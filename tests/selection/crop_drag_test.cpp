@@ -30,6 +30,14 @@ TEST(BeginCropDrag, ResizesNearAnyEdgeLineThenMovesInsideThenStartsANewBox)
         {{40, 20, 54, 80}, 47, 50, DragMode::Resize}, // narrower than two margins: no move
         {{40, 20, 56, 80}, 48, 50, DragMode::Move},   // exactly two margins: middle column
         {{40, 20, 56, 80}, 49, 50, DragMode::Resize},
+        {{40, 20, 120, 80}, 40, 20, DragMode::Corner},  // exactly on the top-left corner
+        {{40, 20, 120, 80}, 113, 86, DragMode::Corner}, // 7 off the bottom-right, outside
+        {{40, 20, 120, 80}, 47, 73, DragMode::Corner},  // 7 inside the bottom-left
+        {{40, 20, 120, 80}, 48, 73, DragMode::Resize},  // 8 from the left: the bottom only
+        {{0, 0, 200, 100}, 100, 50, DragMode::New},     // a whole-frame box cannot move
+        {{0, 0, 200, 100}, 5, 50, DragMode::Resize},
+        {{0, 0, 200, 100}, 196, 97, DragMode::Corner},
+        {{0, 0, 200, 99}, 100, 50, DragMode::Move}, // one row short of the frame moves
     };
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message()
@@ -56,8 +64,11 @@ TEST(DragCropBox, FollowsThePointerAsEachModeSays)
         {"new straight down", 150, 10, 150, 30, {150, 10, 150, 30}},
         {"move", 80, 50, 90, 45, {50, 15, 130, 75}},
         {"move stops at the border", 80, 50, 200, 0, {120, 0, 200, 60}},
-        {"top-left corner moves the left edge", 40, 20, 30, 10, {30, 20, 120, 80}},
-        {"bottom-right corner moves the right edge", 120, 80, 130, 90, {40, 20, 130, 80}},
+        {"top-left corner moves both its edges", 40, 20, 30, 10, {30, 10, 120, 80}},
+        {"bottom-right corner moves both its edges", 120, 80, 130, 90, {40, 20, 130, 90}},
+        {"top-right corner from outside", 126, 14, 150, 40, {40, 40, 150, 80}},
+        {"bottom-left corner from inside", 45, 75, 0, 99, {0, 20, 120, 99}},
+        {"a corner stops 2 before both opposite edges", 42, 22, 199, 99, {118, 78, 120, 80}},
         {"left edge stops 2 before the right", 42, 50, 190, 50, {118, 20, 120, 80}},
         {"bottom edge stops 2 below the top", 60, 78, 60, 0, {40, 20, 120, 22}},
         {"top edge from far to the right", 190, 22, 0, 5, {40, 5, 120, 80}},
@@ -66,6 +77,30 @@ TEST(DragCropBox, FollowsThePointerAsEachModeSays)
         SCOPED_TRACE(r.what);
         const CropDrag drag = begin_crop_drag(r.press_x, r.press_y, box, FRAME);
         EXPECT_EQ(drag_crop_box(drag, r.x, r.y, FRAME), r.expected);
+    }
+}
+
+TEST(BeginNewCropDrag, DrawsANewBoxWhereverThePressIs)
+{
+    const CropBox box{40, 20, 120, 80};
+    struct Row {
+        const char* what;
+        int x, y;
+        CropBox to_10_90; // while the pointer is at (10, 90)
+    };
+    const Row table[] = {
+        {"inside the box", 80, 50, {10, 50, 80, 90}},
+        {"on the left edge", 42, 50, {10, 50, 42, 90}},
+        {"on the top-left corner", 40, 20, {10, 20, 40, 90}},
+        {"outside the box", 160, 95, {10, 90, 160, 95}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.what);
+        const CropDrag drag = begin_new_crop_drag(r.x, r.y, box, FRAME);
+        EXPECT_EQ(drag.mode, DragMode::New);
+        EXPECT_EQ(drag.box_start, box);
+        EXPECT_EQ(crop_box_after_press(drag, box), (CropBox{r.x, r.y, r.x + 1, r.y + 1}));
+        EXPECT_EQ(drag_crop_box(drag, 10, 90, FRAME), r.to_10_90);
     }
 }
 

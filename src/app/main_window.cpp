@@ -140,7 +140,7 @@ bool Vantelle::eventFilter(QObject* watched, QEvent* event)
         // however far the key travels up the parents.
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (key_presses_.first(key, static_cast<QWidget*>(watched)))
-            if (std::function<void()> action = _shortcut_for(key))
+            if (std::function<void()> action = _shortcut_for(key, *static_cast<QWidget*>(watched)))
                 QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
     }
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {

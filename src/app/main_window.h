@@ -130,8 +130,8 @@ public:
     void use_current_as_end();
 
     // Crop editing with the left button on the preview, positions in canvas pixels: a press
-    // starts a new box, moves the box, moves its nearest edge or the two edges of its nearest
-    // corner; with Shift held it always starts a new box. Every drag step redraws and
+    // starts a new box, moves the box or moves its nearest edge; with Shift held it always
+    // starts a new box. Every drag step redraws and
     // recomputes the estimate at once; the release brings the box back into the frame and
     // makes the drag one step to undo.
     void on_crop_mouse_down(QPoint position, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

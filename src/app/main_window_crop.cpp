@@ -135,12 +135,6 @@ Qt::CursorShape Vantelle::crop_cursor_at(QPoint position, Qt::KeyboardModifiers 
     switch (drag.mode) {
     case DragMode::Move: return Qt::SizeAllCursor;
     case DragMode::New: return Qt::CrossCursor;
-    case DragMode::Corner: {
-        const auto [side, end] = resized_corner(drag);
-        // Top-left and bottom-right pull along one diagonal, the other two along the other.
-        return (side == CropEdge::Left) == (end == CropEdge::Top) ? Qt::SizeFDiagCursor
-                                                                  : Qt::SizeBDiagCursor;
-    }
     case DragMode::Resize: break;
     }
     const CropEdge edge = resized_edge(drag);

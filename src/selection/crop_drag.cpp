@@ -40,18 +40,6 @@ CropEdge resized_edge(const CropDrag& drag)
     return static_cast<CropEdge>(nearest - std::begin(distances));
 }
 
-std::pair<CropEdge, CropEdge> resized_corner(const CropDrag& drag)
-{
-    const CropBox& b = drag.box_start;
-    const CropEdge side = std::abs(drag.start_x - b.right) < std::abs(drag.start_x - b.left)
-                              ? CropEdge::Right
-                              : CropEdge::Left;
-    const CropEdge end = std::abs(drag.start_y - b.bottom) < std::abs(drag.start_y - b.top)
-                             ? CropEdge::Bottom
-                             : CropEdge::Top;
-    return {side, end};
-}
-
 int crop_grab_margin(int first_width) { return std::max(8, static_cast<int>(first_width * 0.02)); }
 
 CropDrag begin_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame)
@@ -59,16 +47,11 @@ CropDrag begin_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, S
     CropDrag drag = drag_from(x, y, crop_box, first_frame);
     const CropBox& b = drag.box_start;
     const int margin = crop_grab_margin(first_frame.width);
-    // The whole lines through the edges count, across the full image, not just the box's sides;
-    // near a side's line and an end's line at once is near the corner where they cross.
-    const bool near_side = std::abs(x - b.left) < margin || std::abs(x - b.right) < margin;
-    const bool near_end = std::abs(y - b.top) < margin || std::abs(y - b.bottom) < margin;
-    const bool whole_frame = b == CropBox{0, 0, first_frame.width, first_frame.height};
-    if (near_side && near_end)
-        drag.mode = DragMode::Corner;
-    else if (near_side || near_end)
+    // The whole lines through the edges count, across the full image, not just the box's sides.
+    if (std::abs(x - b.left) < margin || std::abs(x - b.right) < margin ||
+        std::abs(y - b.top) < margin || std::abs(y - b.bottom) < margin)
         drag.mode = DragMode::Resize;
-    else if (b.left <= x && x <= b.right && b.top <= y && y <= b.bottom && !whole_frame)
+    else if (b.left <= x && x <= b.right && b.top <= y && y <= b.bottom)
         drag.mode = DragMode::Move;
     else
         drag.mode = DragMode::New;
@@ -105,12 +88,6 @@ CropBox drag_crop_box(const CropDrag& drag, int x, int y, Size first_frame)
         return {left, top, left + w, top + h};
     }
     case DragMode::Resize: follow_pointer(box, b, resized_edge(drag), x, y); break;
-    case DragMode::Corner: {
-        const auto [side, end] = resized_corner(drag);
-        follow_pointer(box, b, side, x, y);
-        follow_pointer(box, b, end, x, y);
-        break;
-    }
     }
     return box;
 }

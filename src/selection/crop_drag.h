@@ -3,13 +3,11 @@
 #include "selection/crop_box.h"
 
 #include <optional>
-#include <utility>
 
 namespace vantelle {
 
-// What a press with the left button on the preview starts: a new box, a move of the box, a
-// move of one edge, or a move of the two edges that meet at a corner.
-enum class DragMode { New, Move, Resize, Corner };
+// What a press with the left button on the preview starts.
+enum class DragMode { New, Move, Resize };
 
 // A drag in progress: its mode, the image point of the press and the crop box at the press.
 struct CropDrag {
@@ -23,11 +21,9 @@ struct CropDrag {
 // width, at least 8.
 int crop_grab_margin(int first_width);
 
-// The drag a press at image point (x, y) starts: "corner" within the margin of a side's line
-// and of a top or bottom line at once (which is near a corner of the box), "resize" within the
-// margin of any one edge's whole line, else "move" inside the box, else "new". A box that covers
-// the whole frame cannot move, so a press inside it away from its edges starts a new box.
-// Without a crop box the box at the press is the whole first frame.
+// The drag a press at image point (x, y) starts: "resize" within the margin of any edge's whole
+// line, else "move" inside the box, else "new". Without a crop box the box at the press is the
+// whole first frame.
 CropDrag begin_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame);
 
 // A drag that draws a new box from image point (x, y) whatever lies under it, for starting
@@ -41,10 +37,6 @@ enum class CropEdge { Left, Right, Top, Bottom };
 // in that order.
 CropEdge resized_edge(const CropDrag& drag);
 
-// The two edges a corner drag moves: the side nearer the press (left on a tie), then the top or
-// bottom nearer it (top on a tie).
-std::pair<CropEdge, CropEdge> resized_corner(const CropDrag& drag);
-
 // The crop box right after the press: a new drag starts a 1 x 1 box at the press point; the
 // others leave the box as it was.
 std::optional<CropBox> crop_box_after_press(const CropDrag& drag,
@@ -52,8 +44,8 @@ std::optional<CropBox> crop_box_after_press(const CropDrag& drag,
 
 // The crop box while the pointer is at image point (x, y). A new box spans the press and the
 // pointer; a moved box keeps its size and stops at the first frame's borders; a resize moves the
-// edge nearest the press, a corner drag the two edges of that corner, each never closer than 2
-// pixels to the opposite edge. Not validated: the release does that.
+// edge nearest the press, never closer than 2 pixels to the opposite edge. Not validated: the
+// release does that.
 CropBox drag_crop_box(const CropDrag& drag, int x, int y, Size first_frame);
 
 } // namespace vantelle

@@ -54,7 +54,7 @@ void run_gestures(ScriptedWindow& window, const CanvasMouse& mouse,
     }
 }
 
-TEST(CropEditing, ShiftOrAPressInsideAWholeFrameBoxDrawsANewBox)
+TEST(CropEditing, AShiftDragDrawsANewBoxWhateverIsUnderThePress)
 {
     ScriptedWindow window;
     window.load_source(SAMPLE_GIF);
@@ -93,13 +93,13 @@ TEST(CropEditing, ShiftOrAPressInsideAWholeFrameBoxDrawsANewBox)
                       Qt::NoModifier,
                       {mouse.at(60, 30)},
                       {40, 0, 90, 50}},
-                     {"inside a whole-frame box away from its edges",
+                     {"Shift inside a whole-frame box",
                       WHOLE,
                       mouse.at(60, 40),
-                      Qt::NoModifier,
+                      Qt::ShiftModifier,
                       {mouse.at(30, 70)},
                       {30, 40, 60, 70}},
-                     {"a whole-frame box still resizes from its edge",
+                     {"without Shift a whole-frame box resizes from its edge",
                       WHOLE,
                       mouse.at(4, 40),
                       Qt::NoModifier,
@@ -113,65 +113,6 @@ TEST(CropEditing, ShiftOrAPressInsideAWholeFrameBoxDrawsANewBox)
     EXPECT_EQ(window.preview_canvas->cursor().shape(), Qt::CrossCursor);
     mouse.hover(mouse.at(45, 45));
     EXPECT_EQ(window.preview_canvas->cursor().shape(), Qt::SizeAllCursor);
-    window.set_crop_box(WHOLE);
-    mouse.hover(mouse.at(45, 45));
-    EXPECT_EQ(window.preview_canvas->cursor().shape(), Qt::CrossCursor);
-}
-
-TEST(CropEditing, ACornerDragMovesBothEdgesThatMeetThere)
-{
-    ScriptedWindow window;
-    window.load_source(SAMPLE_GIF);
-    settle(window);
-    const CanvasMouse mouse(window);
-    const CropBox box{30, 30, 70, 70};
-    run_gestures(window, mouse,
-                 {
-                     {"top-left, exactly on it",
-                      box,
-                      mouse.at(30, 30),
-                      Qt::NoModifier,
-                      {mouse.at(20, 25), mouse.at(10, 15)},
-                      {10, 15, 70, 70}},
-                     {"bottom-right, from outside",
-                      box,
-                      mouse.at(75, 74),
-                      Qt::NoModifier,
-                      {mouse.at(90, 80)},
-                      {30, 30, 90, 80}},
-                     {"top-right, from inside",
-                      box,
-                      mouse.at(65, 34),
-                      Qt::NoModifier,
-                      {mouse.at(80, 5)},
-                      {30, 5, 80, 70}},
-                     {"bottom-left past the opposite edges",
-                      box,
-                      mouse.at(33, 68),
-                      Qt::NoModifier,
-                      {mouse.at(95, 0)},
-                      {68, 30, 70, 32}},
-                     {"beside a corner but a margin away from the side: one edge",
-                      box,
-                      mouse.at(40, 71),
-                      Qt::NoModifier,
-                      {mouse.at(20, 85)},
-                      {30, 30, 70, 85}},
-                 });
-
-    // Each corner shows the diagonal it pulls along.
-    window.set_crop_box(box);
-    const struct {
-        QPoint at;
-        Qt::CursorShape shape;
-    } corners[] = {{mouse.at(31, 31), Qt::SizeFDiagCursor},
-                   {mouse.at(69, 69), Qt::SizeFDiagCursor},
-                   {mouse.at(69, 31), Qt::SizeBDiagCursor},
-                   {mouse.at(31, 69), Qt::SizeBDiagCursor}};
-    for (const auto& c : corners) {
-        mouse.hover(c.at);
-        EXPECT_EQ(window.preview_canvas->cursor().shape(), c.shape);
-    }
 }
 
 // The preview's right-click menu, popped up as a right click on the canvas does.
@@ -202,14 +143,15 @@ TEST(CropEditing, UndoAndRedoStepThroughDragsAndResetsOfOneSource)
         QTest::keyClick(to, k, modifiers);
         settle(window);
     };
-    const auto drag = [&](QPoint from, QPoint to) {
-        mouse.press(from);
+    const auto drag = [&](QPoint from, QPoint to,
+                          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        mouse.press(from, modifiers);
         mouse.drag(to);
         mouse.release(to);
     };
     const CropBox a{40, 40, 60, 60};
-    const CropBox b{40, 40, 80, 70};
-    drag(mouse.at(40, 40), mouse.at(60, 60));
+    const CropBox b{40, 40, 80, 60};
+    drag(mouse.at(40, 40), mouse.at(60, 60), Qt::ShiftModifier);
     ASSERT_EQ(window.studio().crop_box, a);
     // A click inside moves nothing: no step of its own.
     drag(mouse.at(50, 50), mouse.at(50, 50));

@@ -30,14 +30,6 @@ TEST(BeginCropDrag, ResizesNearAnyEdgeLineThenMovesInsideThenStartsANewBox)
         {{40, 20, 54, 80}, 47, 50, DragMode::Resize}, // narrower than two margins: no move
         {{40, 20, 56, 80}, 48, 50, DragMode::Move},   // exactly two margins: middle column
         {{40, 20, 56, 80}, 49, 50, DragMode::Resize},
-        {{40, 20, 120, 80}, 40, 20, DragMode::Corner},  // exactly on the top-left corner
-        {{40, 20, 120, 80}, 113, 86, DragMode::Corner}, // 7 off the bottom-right, outside
-        {{40, 20, 120, 80}, 47, 73, DragMode::Corner},  // 7 inside the bottom-left
-        {{40, 20, 120, 80}, 48, 73, DragMode::Resize},  // 8 from the left: the bottom only
-        {{0, 0, 200, 100}, 100, 50, DragMode::New},     // a whole-frame box cannot move
-        {{0, 0, 200, 100}, 5, 50, DragMode::Resize},
-        {{0, 0, 200, 100}, 196, 97, DragMode::Corner},
-        {{0, 0, 200, 99}, 100, 50, DragMode::Move}, // one row short of the frame moves
     };
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message()
@@ -64,11 +56,8 @@ TEST(DragCropBox, FollowsThePointerAsEachModeSays)
         {"new straight down", 150, 10, 150, 30, {150, 10, 150, 30}},
         {"move", 80, 50, 90, 45, {50, 15, 130, 75}},
         {"move stops at the border", 80, 50, 200, 0, {120, 0, 200, 60}},
-        {"top-left corner moves both its edges", 40, 20, 30, 10, {30, 10, 120, 80}},
-        {"bottom-right corner moves both its edges", 120, 80, 130, 90, {40, 20, 130, 90}},
-        {"top-right corner from outside", 126, 14, 150, 40, {40, 40, 150, 80}},
-        {"bottom-left corner from inside", 45, 75, 0, 99, {0, 20, 120, 99}},
-        {"a corner stops 2 before both opposite edges", 42, 22, 199, 99, {118, 78, 120, 80}},
+        {"top-left corner moves the left edge", 40, 20, 30, 10, {30, 20, 120, 80}},
+        {"bottom-right corner moves the right edge", 120, 80, 130, 90, {40, 20, 130, 80}},
         {"left edge stops 2 before the right", 42, 50, 190, 50, {118, 20, 120, 80}},
         {"bottom edge stops 2 below the top", 60, 78, 60, 0, {40, 20, 120, 22}},
         {"top edge from far to the right", 190, 22, 0, 5, {40, 5, 120, 80}},

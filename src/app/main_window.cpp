@@ -147,7 +147,7 @@ bool Vantelle::eventFilter(QObject* watched, QEvent* event)
         const auto* button = qobject_cast<const RoundedButton*>(watched);
         if (key_presses_.first(key, static_cast<QWidget*>(watched)) &&
             !(button && button->takes_key(key)))
-            if (std::function<void()> action = _shortcut_for(key))
+            if (std::function<void()> action = _shortcut_for(key, *static_cast<QWidget*>(watched)))
                 QMetaObject::invokeMethod(this, std::move(action), Qt::QueuedConnection);
     }
     if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {

@@ -130,18 +130,29 @@ public:
     void use_current_as_end();
 
     // Crop editing with the left button on the preview, positions in canvas pixels: a press
-    // starts a new box, moves the box or moves its nearest edge; every drag step redraws and
-    // recomputes the estimate at once; the release brings the box back into the frame.
-    void on_crop_mouse_down(QPoint position);
+    // starts a new box, moves the box or moves its nearest edge; with Shift held it always
+    // starts a new box. Every drag step redraws and
+    // recomputes the estimate at once; the release brings the box back into the frame and
+    // makes the drag one step to undo.
+    void on_crop_mouse_down(QPoint position, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void on_crop_mouse_drag(QPoint position);
     void on_crop_mouse_up(QPoint position);
-    // Sets the crop box as a release of the mouse would leave it (validated, drawn, estimated);
-    // does nothing with nothing loaded.
+    // Sets the crop box as a release of the mouse would leave it (validated, drawn, estimated,
+    // one step to undo); does nothing with nothing loaded.
     void set_crop_box(const CropBox& box);
+    // The crop box becomes the whole frame, one step to undo; nothing with nothing loaded.
+    void reset_crop();
+    // Steps back or forth through the crop changes of this source (Ctrl+Z, Ctrl+Shift+Z or
+    // Ctrl+Y); nothing when there is no step that way or a drag is under way.
+    void undo_crop();
+    void redo_crop();
     // The frame pixel under a canvas point, (0, 0) with nothing loaded.
     ImagePoint canvas_to_image_xy(QPoint position) const;
     // The pointer shape over a canvas point: what a press there would do.
-    Qt::CursorShape crop_cursor_at(QPoint position) const;
+    Qt::CursorShape crop_cursor_at(QPoint position,
+                                   Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    // The preview's right-click menu: reset, undo and redo of the crop.
+    QMenu* crop_menu = nullptr;
 
     // Loads what a drop onto the window delivered: the dropped text with blanks and the braces
     // around a path with spaces taken off both ends. Several files at once name no file, and
@@ -261,6 +272,9 @@ private:
     void _use_current_as(TextSetting setting);
     // The crop box in canvas coordinates of the frame on screen, when there is one.
     std::optional<QRectF> draw_crop_rectangle() const;
+    void _build_crop_menu();
+    // Draws and estimates the crop box the studio now holds.
+    void _show_crop_box();
     Size first_frame_size() const;
     void show_progress(int done, int total);
     void schedule_refresh();
@@ -283,8 +297,9 @@ private:
     QImage preview_photo_;
     FramePtr preview_photo_frame_;
     Size preview_photo_size_;
-    // The crop drag in progress, if any.
+    // The crop drag in progress, if any, and the crop box before it.
     std::optional<CropDrag> drag_;
+    std::optional<CropBox> crop_before_drag_;
     // One step per control that makes it show its setting; sync_controls runs them all.
     std::vector<std::function<void()>> control_syncs_;
     std::optional<QIcon> _window_icon_image;
@@ -314,7 +329,8 @@ private:
     // Set once the window goes: work that ends then tells nobody.
     bool closing_ = false;
     // The shortcut action for a key press inside the window, if the key is one.
-    std::function<void()> _shortcut_for(const QKeyEvent& key);
+    // `receiver` is the control that got the key first.
+    std::function<void()> _shortcut_for(const QKeyEvent& key, const QWidget& receiver);
     // So that one key press acts, and one release counts, once however far it travels up.
     KeyFirstReceiver key_presses_;
     KeyFirstReceiver key_releases_;

@@ -101,11 +101,16 @@ QWidget* Vantelle::_build_left_card()
 
     preview_canvas = new PreviewCanvas(card);
     preview_canvas->on_wheel = [this](int delta) { on_mousewheel_scrub(delta); };
-    preview_canvas->on_press = [this](QPoint p) { on_crop_mouse_down(p); };
+    preview_canvas->on_press = [this](QPoint p, Qt::KeyboardModifiers modifiers) {
+        on_crop_mouse_down(p, modifiers);
+    };
     preview_canvas->on_drag = [this](QPoint p) { on_crop_mouse_drag(p); };
     preview_canvas->on_release = [this](QPoint p) { on_crop_mouse_up(p); };
-    preview_canvas->cursor_at = [this](QPoint p) { return crop_cursor_at(p); };
+    preview_canvas->cursor_at = [this](QPoint p, Qt::KeyboardModifiers modifiers) {
+        return crop_cursor_at(p, modifiers);
+    };
     preview_canvas->on_resize = [this] { show_preview_frame(); };
+    _build_crop_menu();
     pad_row(grid, 1, 12, 8);
     grid->addWidget(preview_canvas, 4, 0, Qt::AlignHCenter | Qt::AlignTop);
 

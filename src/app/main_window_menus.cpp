@@ -2,6 +2,7 @@
 #include "app/qt_helpers.h"
 #include "studio/recent_files.h"
 
+#include <QAbstractSpinBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -58,7 +59,7 @@ void Vantelle::_bind_shortcuts()
     // releases (see eventFilter); nothing to install beyond it.
 }
 
-std::function<void()> Vantelle::_shortcut_for(const QKeyEvent& key)
+std::function<void()> Vantelle::_shortcut_for(const QKeyEvent& key, const QWidget& receiver)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (work_.running()) {
@@ -76,11 +77,23 @@ std::function<void()> Vantelle::_shortcut_for(const QKeyEvent& key)
         default: return {};
         }
     }
+    // A text box undoes its own typing; the crop's undo would take away a box along with it.
+    const bool own_undo = qobject_cast<const QLineEdit*>(&receiver) ||
+                          qobject_cast<const QAbstractSpinBox*>(&receiver);
     if (modifiers == Qt::ControlModifier) {
         if (key.key() == Qt::Key_O)
             return [this] { open_source(); };
         if (key.key() == Qt::Key_E)
             return [this] { export_assets(); };
+        if (key.key() == Qt::Key_Z && !own_undo)
+            return [this] { undo_crop(); };
+        if (key.key() == Qt::Key_Y && !own_undo)
+            return [this] { redo_crop(); };
+        return {};
+    }
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (key.key() == Qt::Key_Z && !own_undo)
+            return [this] { redo_crop(); };
         return {};
     }
     if (modifiers != Qt::NoModifier)

@@ -1,24 +1,30 @@
 // vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] [--frame N] [--crop L,T,R,B]
-//                     [--window terms|privacy|gate|gate-loading] [--during load|export]
+//                     [--window terms|privacy|gate|gate-loading|crop-menu]
+//                     [--during load|export]
 // Builds the main window, loads an animation (the bundled sample by default), optionally steps
 // the preview to frame N and sets a crop box, and saves the window's picture; with --window it
 // opens that information window over it and saves the information window's picture instead.
 // "gate" saves the start-up gate ready to launch, its box ticked; "gate-loading" saves it as it
-// opens. --during saves the window part way through the load (at its third frame) or through an
-// export split into atlases of four frames (after its first atlas, into a temporary folder),
-// then cancels that work. Runs without a display on Qt's offscreen platform.
+// opens; "crop-menu" saves the window with the preview's right-click menu open over it. --during
+// saves the window part way through the load (at its third frame) or through an export split into
+// atlases of four frames (after its first atlas, into a temporary folder), then cancels that work.
+// Runs without a display on Qt's offscreen platform.
 #include "app/checkbox.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
 #include "app/startup_gate.h"
 #include "app/text_window.h"
 #include "base/atomic_write.h"
+#include "preview/preview_canvas.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -34,7 +40,7 @@ namespace {
 
 constexpr const char* USAGE = "usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] "
                               "[--frame N] [--crop L,T,R,B] "
-                              "[--window terms|privacy|gate|gate-loading] "
+                              "[--window terms|privacy|gate|gate-loading|crop-menu] "
                               "[--during load|export]\n";
 
 // The information windows that --window can draw, by the name it takes.
@@ -53,6 +59,7 @@ struct Request {
     // The start-up gate instead of the window: no value for the window, true for the gate ready
     // and accepted, false for the gate as it opens.
     std::optional<bool> gate_ready;
+    bool crop_menu = false;
     // The work to catch part way, by the step the worker is held at: a load's or an export's.
     std::optional<std::pair<vantelle::TaskStepKind, int>> hold;
 };
@@ -100,6 +107,8 @@ std::optional<Request> read_request(const QStringList& args)
                         request.info_window = show;
                 if (value == "gate" || value == "gate-loading")
                     request.gate_ready = value == "gate";
+                else if (value == "crop-menu")
+                    request.crop_menu = true;
                 else if (!request.info_window)
                     return std::nullopt;
             } else if (arg == "--frame") {
@@ -252,13 +261,29 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
     }
     QWidget* shown = &window;
+    std::optional<QPixmap> composed;
+    if (request->crop_menu) {
+        // Right-clicked in the middle of the preview, as a user would.
+        QWidget* canvas = window.preview_canvas;
+        const QPoint at(canvas->width() / 2, canvas->height() / 2);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
+        QApplication::sendEvent(canvas, &click);
+        for (int round = 0; round < 5; ++round)
+            QApplication::processEvents();
+        // The menu is a window of its own: drawn over the main window where it opened.
+        composed = window.grab();
+        QPainter painter(&*composed);
+        painter.drawPixmap(window.mapFromGlobal(window.crop_menu->pos()), window.crop_menu->grab());
+        painter.end();
+        window.crop_menu->hide();
+    }
     if (request->info_window) {
         (window.*request->info_window)();
         for (int round = 0; round < 5; ++round)
             QApplication::processEvents();
         shown = window.findChildren<vantelle::TextWindow*>().back();
     }
-    const int saved = save_picture(shown->grab(), request->out);
+    const int saved = save_picture(composed ? *composed : shown->grab(), request->out);
     window.cancel_work();
     run_until([&] { return !window.work_running(); });
     return saved;

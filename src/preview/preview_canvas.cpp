@@ -48,7 +48,7 @@ void PreviewCanvas::wheelEvent(QWheelEvent* event)
 void PreviewCanvas::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && on_press)
-        on_press(event->position().toPoint());
+        on_press(event->position().toPoint(), event->modifiers());
 }
 
 void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
@@ -57,7 +57,7 @@ void PreviewCanvas::mouseMoveEvent(QMouseEvent* event)
         if (on_drag)
             on_drag(event->position().toPoint());
     } else if (cursor_at) {
-        setCursor(cursor_at(event->position().toPoint()));
+        setCursor(cursor_at(event->position().toPoint(), event->modifiers()));
     }
 }
 

@@ -26,11 +26,12 @@ public:
     // Called with the vertical wheel delta of every wheel event over the canvas (0 when the
     // event carries none).
     std::function<void(int delta)> on_wheel;
-    // Left button press, moves while it is held (also outside the canvas) and its release, in
-    // canvas coordinates.
-    std::function<void(QPoint)> on_press, on_drag, on_release;
+    // Left button press with the keyboard modifiers held, moves while it is held (also outside
+    // the canvas) and its release, in canvas coordinates.
+    std::function<void(QPoint, Qt::KeyboardModifiers)> on_press;
+    std::function<void(QPoint)> on_drag, on_release;
     // The pointer shape for a point the pointer hovers over with no button held.
-    std::function<Qt::CursorShape(QPoint)> cursor_at;
+    std::function<Qt::CursorShape(QPoint, Qt::KeyboardModifiers)> cursor_at;
     // Called after the canvas changed size, so that the picture can be fitted anew.
     std::function<void()> on_resize;
 

@@ -4,6 +4,32 @@
 #include <cstdlib>
 
 namespace vantelle {
+
+namespace {
+
+// Moves one edge of `box` to the pointer, never closer than 2 pixels to the opposite edge of
+// the box at the press.
+void follow_pointer(CropBox& box, const CropBox& at_press, CropEdge edge, int x, int y)
+{
+    switch (edge) {
+    case CropEdge::Left: box.left = std::min(x, at_press.right - 2); break;
+    case CropEdge::Right: box.right = std::max(x, at_press.left + 2); break;
+    case CropEdge::Top: box.top = std::min(y, at_press.bottom - 2); break;
+    case CropEdge::Bottom: box.bottom = std::max(y, at_press.top + 2); break;
+    }
+}
+
+CropDrag drag_from(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame)
+{
+    CropDrag drag;
+    drag.start_x = x;
+    drag.start_y = y;
+    drag.box_start = crop_box.value_or(CropBox{0, 0, first_frame.width, first_frame.height});
+    return drag;
+}
+
+} // namespace
+
 CropEdge resized_edge(const CropDrag& drag)
 {
     const CropBox& b = drag.box_start;
@@ -18,10 +44,7 @@ int crop_grab_margin(int first_width) { return std::max(8, static_cast<int>(firs
 
 CropDrag begin_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame)
 {
-    CropDrag drag;
-    drag.start_x = x;
-    drag.start_y = y;
-    drag.box_start = crop_box.value_or(CropBox{0, 0, first_frame.width, first_frame.height});
+    CropDrag drag = drag_from(x, y, crop_box, first_frame);
     const CropBox& b = drag.box_start;
     const int margin = crop_grab_margin(first_frame.width);
     // The whole lines through the edges count, across the full image, not just the box's sides.
@@ -32,6 +55,13 @@ CropDrag begin_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, S
         drag.mode = DragMode::Move;
     else
         drag.mode = DragMode::New;
+    return drag;
+}
+
+CropDrag begin_new_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame)
+{
+    CropDrag drag = drag_from(x, y, crop_box, first_frame);
+    drag.mode = DragMode::New;
     return drag;
 }
 
@@ -46,6 +76,7 @@ std::optional<CropBox> crop_box_after_press(const CropDrag& drag,
 CropBox drag_crop_box(const CropDrag& drag, int x, int y, Size first_frame)
 {
     const CropBox& b = drag.box_start;
+    CropBox box = b;
     switch (drag.mode) {
     case DragMode::New:
         return {std::min(drag.start_x, x), std::min(drag.start_y, y), std::max(drag.start_x, x),
@@ -56,14 +87,7 @@ CropBox drag_crop_box(const CropDrag& drag, int x, int y, Size first_frame)
         const int top = std::min(std::max(0, b.top + y - drag.start_y), first_frame.height - h);
         return {left, top, left + w, top + h};
     }
-    case DragMode::Resize: break;
-    }
-    CropBox box = b;
-    switch (resized_edge(drag)) {
-    case CropEdge::Left: box.left = std::min(x, b.right - 2); break;
-    case CropEdge::Right: box.right = std::max(x, b.left + 2); break;
-    case CropEdge::Top: box.top = std::min(y, b.bottom - 2); break;
-    case CropEdge::Bottom: box.bottom = std::max(y, b.top + 2); break;
+    case DragMode::Resize: follow_pointer(box, b, resized_edge(drag), x, y); break;
     }
     return box;
 }

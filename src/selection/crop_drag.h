@@ -26,6 +26,11 @@ int crop_grab_margin(int first_width);
 // whole first frame.
 CropDrag begin_crop_drag(int x, int y, const std::optional<CropBox>& crop_box, Size first_frame);
 
+// A drag that draws a new box from image point (x, y) whatever lies under it, for starting
+// over on a box whose edges are everywhere.
+CropDrag begin_new_crop_drag(int x, int y, const std::optional<CropBox>& crop_box,
+                             Size first_frame);
+
 enum class CropEdge { Left, Right, Top, Bottom };
 
 // The edge a resize drag moves: the one nearest the press, ties going to left, right, top, bottom
@@ -38,9 +43,9 @@ std::optional<CropBox> crop_box_after_press(const CropDrag& drag,
                                             const std::optional<CropBox>& crop_box);
 
 // The crop box while the pointer is at image point (x, y). A new box spans the press and the
-// pointer; a moved box keeps its size and stops at the first frame's borders; a resize moves only
-// the edge nearest the press (ties: left, right, top, bottom), never closer than 2 pixels to the
-// opposite edge. Not validated: the release does that.
+// pointer; a moved box keeps its size and stops at the first frame's borders; a resize moves the
+// edge nearest the press, never closer than 2 pixels to the opposite edge. Not validated: the
+// release does that.
 CropBox drag_crop_box(const CropDrag& drag, int x, int y, Size first_frame);
 
 } // namespace vantelle

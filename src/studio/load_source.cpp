@@ -42,6 +42,8 @@ void drop_source_frames(Studio& studio)
     studio.frames.clear();
     studio.video.reset();
     studio.frame_results = std::make_shared<FrameResults>();
+    // The boxes belong to the old frames' size; the new source starts with its whole frame.
+    studio.crop_history.clear();
     give_back_frame_memory();
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/export_settings.h"
 #include "selection/crop_box.h"
+#include "selection/crop_history.h"
 #include "selection/frame_results.h"
 #include "sources/source_frame.h"
 #include "sources/video_loader.h"
@@ -19,6 +20,8 @@ struct Studio {
     int preview_index = 0;
     bool preview_running = false;
     std::optional<CropBox> crop_box;
+    // The finished changes of the crop box since this source was loaded, to undo and redo.
+    CropHistory crop_history;
     ExportSettings settings;
     // Set by a video load, none after a GIF's: the sampling and whether the frame cap cut it.
     std::optional<VideoRun> video;

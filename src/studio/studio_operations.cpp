@@ -20,6 +20,54 @@ void validate_crop_box(Studio& studio)
     studio.crop_box = validate_crop_box(*studio.crop_box, studio.frames.front()->image.size());
 }
 
+void commit_crop_box(Studio& studio, const std::optional<CropBox>& before)
+{
+    if (studio.frames.empty() || !studio.crop_box)
+        return;
+    validate_crop_box(studio);
+    // No box at all reads as the whole frame, which is what undoing to it shows.
+    const Size frame = studio.frames.front()->image.size();
+    studio.crop_history.record(before.value_or(CropBox{0, 0, frame.width, frame.height}),
+                               *studio.crop_box);
+}
+
+void change_crop_box(Studio& studio, const CropBox& box)
+{
+    if (studio.frames.empty())
+        return;
+    const std::optional<CropBox> before = studio.crop_box;
+    studio.crop_box = box;
+    commit_crop_box(studio, before);
+}
+
+void reset_crop_box(Studio& studio)
+{
+    if (studio.frames.empty())
+        return;
+    const Size frame = studio.frames.front()->image.size();
+    change_crop_box(studio, {0, 0, frame.width, frame.height});
+}
+
+namespace {
+
+bool step_crop_history(Studio& studio, std::optional<CropBox> (CropHistory::*step)())
+{
+    if (studio.frames.empty())
+        return false;
+    const std::optional<CropBox> box = (studio.crop_history.*step)();
+    if (!box)
+        return false;
+    studio.crop_box = box;
+    validate_crop_box(studio);
+    return true;
+}
+
+} // namespace
+
+bool undo_crop_change(Studio& studio) { return step_crop_history(studio, &CropHistory::undo); }
+
+bool redo_crop_change(Studio& studio) { return step_crop_history(studio, &CropHistory::redo); }
+
 Size trimmed_source_size(const Studio& studio)
 {
     if (studio.frames.empty())

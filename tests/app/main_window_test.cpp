@@ -4,6 +4,7 @@
 #include "app/text_spin_box.h"
 #include "app/theme.h"
 #include "base/path_text.h"
+#include "canvas_mouse.h"
 #include "preview/preview_canvas.h"
 #include "scripted_window.h"
 #include "scripts/lsl_values.h"
@@ -439,36 +440,6 @@ TEST(MainWindow, PlaysStepsAndScrubsThePreview)
     EXPECT_FALSE(window.preview_job->isActive());
     EXPECT_EQ(window.studio().preview_index, 0);
 }
-
-// Mouse events on the preview canvas at the centre of an image pixel of the frame on screen.
-class CanvasMouse {
-public:
-    explicit CanvasMouse(const Vantelle& window) : window_(window) {}
-
-    QPoint at(int ix, int iy) const
-    {
-        const ImageDrawInfo& d = window_.image_draw_info;
-        return QPoint(static_cast<int>(d.x0 + (ix + 0.5) * d.scale),
-                      static_cast<int>(d.y0 + (iy + 0.5) * d.scale));
-    }
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) const
-    {
-        QWidget* canvas = window_.preview_canvas;
-        QMouseEvent event(type, QPointF(p), canvas->mapToGlobal(QPointF(p)), button, held,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &event);
-    }
-    void press(QPoint p) const
-    {
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    }
-    void drag(QPoint p) const { send(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); }
-    void release(QPoint p) const { send(QEvent::MouseButtonRelease, p, Qt::LeftButton, {}); }
-    void hover(QPoint p) const { send(QEvent::MouseMove, p, Qt::NoButton, {}); }
-
-private:
-    const Vantelle& window_;
-};
 
 TEST(MainWindow, CropBoxIsDrawnMovedAndResizedWithTheMouse)
 {

@@ -69,6 +69,30 @@ TEST(DragCropBox, FollowsThePointerAsEachModeSays)
     }
 }
 
+TEST(BeginNewCropDrag, DrawsANewBoxWhereverThePressIs)
+{
+    const CropBox box{40, 20, 120, 80};
+    struct Row {
+        const char* what;
+        int x, y;
+        CropBox to_10_90; // while the pointer is at (10, 90)
+    };
+    const Row table[] = {
+        {"inside the box", 80, 50, {10, 50, 80, 90}},
+        {"on the left edge", 42, 50, {10, 50, 42, 90}},
+        {"on the top-left corner", 40, 20, {10, 20, 40, 90}},
+        {"outside the box", 160, 95, {10, 90, 160, 95}},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.what);
+        const CropDrag drag = begin_new_crop_drag(r.x, r.y, box, FRAME);
+        EXPECT_EQ(drag.mode, DragMode::New);
+        EXPECT_EQ(drag.box_start, box);
+        EXPECT_EQ(crop_box_after_press(drag, box), (CropBox{r.x, r.y, r.x + 1, r.y + 1}));
+        EXPECT_EQ(drag_crop_box(drag, 10, 90, FRAME), r.to_10_90);
+    }
+}
+
 TEST(CropBoxAfterPress, ANewBoxStartsAsOnePixelAndTheReleaseMakesItTwo)
 {
     const CropBox box{40, 20, 120, 80};

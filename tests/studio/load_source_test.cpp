@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "sources/video_loader.h"
+#include "studio/studio_operations.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
@@ -60,11 +61,14 @@ TEST(LoadGif, ResetsWhatDependsOnTheSource)
     studio.settings.fps_var = "3";
     studio.settings.start_var = "4";
     studio.crop_box = CropBox{1, 1, 5, 5};
+    studio.crop_history.record({0, 0, 9, 9}, {1, 1, 5, 5});
     studio.preview_index = 7;
     studio.preview_running = true;
     load_any_source(studio, sample_gif());
     ASSERT_EQ(studio.frames.size(), 12u);
     EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));
+    // The old source's crop changes are not there to undo.
+    EXPECT_FALSE(studio.crop_history.can_undo());
     EXPECT_EQ(studio.settings.start_var, "0");
     EXPECT_EQ(studio.settings.end_var, "11");
     EXPECT_EQ(studio.settings.fps_var, "14.286");
@@ -81,6 +85,7 @@ TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
     Studio studio;
     load_any_source(studio, sample_gif());
     studio.settings.fps_var = "7";
+    change_crop_box(studio, {1, 1, 5, 5});
     const std::shared_ptr<FrameResults> old_results = studio.frame_results;
     EXPECT_THROW(load_any_source(studio, broken), Error);
     EXPECT_EQ(studio.source_path, broken);
@@ -90,7 +95,9 @@ TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
     ASSERT_NE(studio.frame_results, nullptr);
     EXPECT_EQ(studio.settings.end_var, "11");
     EXPECT_EQ(studio.settings.fps_var, "7");
-    EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 96, 96}));
+    // The old crop box stays until a load succeeds, but its changes went with the old frames.
+    EXPECT_EQ(studio.crop_box, (CropBox{1, 1, 5, 5}));
+    EXPECT_FALSE(studio.crop_history.can_undo());
 }
 
 // A folder is no source whatever its name ends with; it fails as any other failed load does.
@@ -265,7 +272,7 @@ TEST(LoadAnySource, AStoppedLoadKeepsThePreviousSourceAsItWas)
         SCOPED_TRACE(source.filename().string());
         Studio studio;
         load_any_source(studio, sample_gif());
-        studio.crop_box = CropBox{1, 2, 30, 40};
+        change_crop_box(studio, {1, 2, 30, 40});
         studio.settings.end_var = "5";
         studio.preview_index = 3;
         const Studio before = studio;
@@ -281,6 +288,7 @@ TEST(LoadAnySource, AStoppedLoadKeepsThePreviousSourceAsItWas)
         EXPECT_EQ(studio.frame_results, before.frame_results);
         EXPECT_EQ(studio.source_path, before.source_path);
         EXPECT_EQ(studio.crop_box, before.crop_box);
+        EXPECT_TRUE(studio.crop_history.can_undo()); // the same source: its changes stay
         EXPECT_EQ(studio.settings.end_var, "5");
         EXPECT_EQ(studio.settings.fps_var, before.settings.fps_var);
         EXPECT_EQ(studio.preview_index, 3);

@@ -57,6 +57,42 @@ TEST(StudioOperations, ValidateCropBoxClampsAgainstTheFirstFrameOnly)
     EXPECT_FALSE(studio.crop_box.has_value());
 }
 
+TEST(StudioOperations, CropChangesAreStepsToUndoAndRedo)
+{
+    Studio empty;
+    change_crop_box(empty, {1, 1, 4, 4});
+    reset_crop_box(empty);
+    EXPECT_FALSE(empty.crop_box.has_value());
+    EXPECT_FALSE(undo_crop_change(empty));
+
+    Studio studio = loaded_studio({frame_from(solid_image(10, 6, {0, 0, 0, 255}))});
+    studio.crop_box = CropBox{0, 0, 10, 6};
+    // A drag leaves the box unvalidated; its release commits the clamped box as one step.
+    studio.crop_box = CropBox{4, 5, 4, 9};
+    commit_crop_box(studio, CropBox{0, 0, 10, 6});
+    ASSERT_EQ(studio.crop_box, (CropBox{4, 4, 6, 6}));
+    commit_crop_box(studio, CropBox{4, 4, 6, 6}); // a release that changed nothing
+    change_crop_box(studio, {1, 1, 5, 5});
+    reset_crop_box(studio);
+    ASSERT_EQ(studio.crop_box, (CropBox{0, 0, 10, 6}));
+    struct Row {
+        bool (*step)(Studio&);
+        bool stepped;
+        CropBox box;
+    };
+    const Row table[] = {
+        {undo_crop_change, true, {1, 1, 5, 5}},  {undo_crop_change, true, {4, 4, 6, 6}},
+        {undo_crop_change, true, {0, 0, 10, 6}}, {undo_crop_change, false, {0, 0, 10, 6}},
+        {redo_crop_change, true, {4, 4, 6, 6}},  {redo_crop_change, true, {1, 1, 5, 5}},
+        {redo_crop_change, true, {0, 0, 10, 6}}, {redo_crop_change, false, {0, 0, 10, 6}},
+    };
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(table[i].step(studio), table[i].stepped);
+        EXPECT_EQ(studio.crop_box, table[i].box);
+    }
+}
+
 TEST(StudioOperations, ReadTheStudiosSelectionAndPreviewPosition)
 {
     FrameList frames;

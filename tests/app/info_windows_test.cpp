@@ -115,8 +115,9 @@ TEST(InfoWindows, OpenCentredOnTheWindowAndOnItsScreen)
         EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
         // Within the rounding of odd frame sizes.
         const QPoint off = placed.center() - window.frameGeometry().center();
-        if (corner.x() < 0)
+        if (corner.x() < 0) {
             EXPECT_LE(off.manhattanLength(), 3) << off.x() << "," << off.y();
+        }
         shown->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

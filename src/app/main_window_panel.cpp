@@ -30,11 +30,11 @@ constexpr int CONTROL_COLUMN = 2;
 constexpr int COLUMN_SPAN = 3;
 constexpr int WIDE_BUTTON = 360;
 constexpr int NARROWEST_WIDE_BUTTON = 200; // still holds the longer caption
-// Natural width of the panel's view, as tall as the preview is wide.
+// Natural width of the panel's view, close to the preview's natural size.
 constexpr int PANEL_VIEW_WIDTH = 378;
 
-// The panel takes exactly the view's width, even a view narrower than its rows: they are then
-// cut at the edge, as a narrow window shows them, rather than pushed out of reach.
+// The panel takes exactly the view's width. The main area keeps the view as wide as the rows
+// need; only a window too narrow for both columns at their narrowest cuts them at the edge.
 class PanelFrame : public QFrame {
 public:
     using QFrame::QFrame;

@@ -1,6 +1,6 @@
 #include "app/main_area.h"
 
-#include <QLayout>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -45,18 +45,16 @@ void MainArea::place_columns()
     // Extra width, or missing width when negative, goes by the weights; the rounding remainder
     // goes to the last column so the two always fill the row exactly.
     const int extra = width() - (natural_left + COLUMN_GAP + natural_right);
-    const int left_width =
-        std::max(0, natural_left + extra * LEFT_WEIGHT / (LEFT_WEIGHT + RIGHT_WEIGHT));
+    int left_width = natural_left + extra * LEFT_WEIGHT / (LEFT_WEIGHT + RIGHT_WEIGHT);
+    // Neither column goes below its narrowest: the settings keep theirs first, the card gives
+    // way, and only a row narrower than both narrowest columns cuts the card at its right.
+    const int narrowest_left = left_->minimumSizeHint().width();
+    const int narrowest_right = right_->minimumSizeHint().width();
+    const int widest_left = width() - COLUMN_GAP - narrowest_right;
+    left_width = widest_left < narrowest_left ? std::max(0, widest_left)
+                                              : std::clamp(left_width, narrowest_left, widest_left);
     const int right_width = std::max(0, width() - left_width - COLUMN_GAP);
-    // The card gives up the preview's spare height first; only a card still taller than the
-    // row at its smallest runs past its bottom edge, cut off there, instead of squeezing its
-    // rows into each other.
-    const QLayout* layout = left_->layout();
-    const int needed = layout && layout->hasHeightForWidth()
-                           ? layout->totalMinimumHeightForWidth(left_width)
-                           : left_->minimumSizeHint().height();
-    const int left_height = std::max(height(), needed);
-    left_->setGeometry(0, 0, left_width, left_height);
+    left_->setGeometry(0, 0, left_width, height());
     right_->setGeometry(left_width + COLUMN_GAP, 0, right_width, height());
 }
 

@@ -18,13 +18,20 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+
+#include <cmath>
 
 #include <system_error>
 
 namespace vantelle {
 
 namespace {
+
+// Room kept above and below a control that the focus scrolls into view.
+constexpr int FOCUS_MARGIN = 8;
 
 QString resource_file(const std::string& name)
 {
@@ -48,7 +55,7 @@ Vantelle::Vantelle()
     preview_job->setSingleShot(true);
     connect(preview_job, &QTimer::timeout, this, [this] { next_preview_frame(); });
     QTimer::singleShot(250, this, [this] { maximize_window(); });
-    setMinimumSize(1060, 720);
+    setMinimumSize(minimum_window_size(devicePixelRatioF()));
     setStyleSheet(QString("QMainWindow#Vantelle { background: %1; }").arg(WINDOW_BACKGROUND));
     hide();
     _apply_window_icon();
@@ -115,6 +122,13 @@ void Vantelle::_build_theme() { build_theme(*qApp); }
 
 void Vantelle::maximize_window() { setWindowState(windowState() | Qt::WindowMaximized); }
 
+QSize Vantelle::minimum_window_size(double device_pixel_ratio)
+{
+    const double ratio = device_pixel_ratio > 0 ? device_pixel_ratio : 1.0;
+    return {static_cast<int>(std::lround(1060 / ratio)),
+            static_cast<int>(std::lround(720 / ratio))};
+}
+
 void Vantelle::schedule_refresh()
 {
     // One run per trigger, never merged: a burst of triggers recomputes as often.
@@ -131,12 +145,16 @@ bool Vantelle::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
         // A wheel turned over a choice box or spin box the user has not clicked into would
-        // change its setting unseen while scrolling past it; only the focused control takes it.
+        // change its setting unseen while scrolling past it; only the focused control takes it,
+        // and the panel scrolls on under the others.
         auto* widget = static_cast<QWidget*>(watched);
         if ((qobject_cast<QComboBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget)) &&
             !widget->hasFocus())
-            return true;
+            return _pass_wheel_to_panel(widget, event);
     }
+    // Another screen can have another scale; the smallest size stays the same in its pixels.
+    if (watched == this && event->type() == QEvent::ScreenChangeInternal)
+        setMinimumSize(minimum_window_size(devicePixelRatioF()));
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         // The focused control gets the key first; the shortcut acts once it has, and only once
@@ -157,6 +175,32 @@ bool Vantelle::eventFilter(QObject* watched, QEvent* event)
             schedule_refresh();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Vantelle::_pass_wheel_to_panel(QWidget* control, QEvent* wheel)
+{
+    for (QScrollArea* area : {card_scroll_, settings_scroll_})
+        if (area && area->widget()->isAncestorOf(control))
+            QCoreApplication::sendEvent(area->verticalScrollBar(), wheel);
+    return true;
+}
+
+void Vantelle::_scroll_to_focus(QWidget* focused)
+{
+    // Only the controls inside a column: the column itself, a menu or a dialog move nothing.
+    for (QScrollArea* area : {card_scroll_, settings_scroll_}) {
+        if (!focused || !area || !area->widget()->isAncestorOf(focused))
+            continue;
+        // The whole control, where QScrollArea::ensureWidgetVisible would show only the text
+        // cursor of a spin box and leave its frame cut at the fold.
+        const QRect at(focused->mapTo(area->widget(), QPoint(0, 0)), focused->size());
+        QScrollBar* bar = area->verticalScrollBar();
+        const int view = area->viewport()->height();
+        if (at.top() - FOCUS_MARGIN < bar->value())
+            bar->setValue(at.top() - FOCUS_MARGIN);
+        else if (at.bottom() + FOCUS_MARGIN >= bar->value() + view)
+            bar->setValue(at.bottom() + 1 + FOCUS_MARGIN - view);
+    }
 }
 
 void Vantelle::show_message(MessageKind kind, const QString& text)

@@ -27,6 +27,7 @@ class QMenu;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
+class QScrollArea;
 class QTimer;
 
 namespace vantelle {
@@ -104,6 +105,9 @@ public:
     // The worker, for tests that hold it part way.
     BackgroundWork& background_work() { return work_; }
     void maximize_window();
+    // The smallest the window may be made, in the display's own pixels whatever its scale: a
+    // screen scaled up to 150 % fits the same window as one at 100 %.
+    static QSize minimum_window_size(double device_pixel_ratio);
 
     // The information displays, also reached from the footer links. Each call opens another
     // window, none modal, owned by the main window.
@@ -228,7 +232,7 @@ private:
     QWidget* _build_left_card();
     QWidget* _build_play_bar(QWidget* card);
     QWidget* _build_bottom_bar(QWidget* card);
-    QWidget* _build_settings_panel();
+    QScrollArea* _build_settings_panel();
     void _fill_settings_rows(QGridLayout* grid);
     void _set_up_change_propagation();
 
@@ -252,6 +256,13 @@ private:
                      BackgroundWork::StepRelay relay, BackgroundWork::EndHandler on_end,
                      std::vector<QWidget*> also_open = {});
     void _set_work_text(const QString& text);
+    // Puts the settings panel back where it was when the work started, unless the user has
+    // scrolled it since.
+    void _restore_panel_scroll();
+    // Scrolls the card or panel that holds a newly focused control so that it shows whole.
+    void _scroll_to_focus(QWidget* focused);
+    // A wheel over a choice or spin box that has no focus scrolls the panel it is in instead.
+    bool _pass_wheel_to_panel(QWidget* control, QEvent* wheel);
     // A load that runs `then` once it has ended, however it ended.
     void _load_source_then(const std::filesystem::path& path, std::function<void()> then);
     void _show_load_step(const TaskStep& step, const FrameList& newcomers);
@@ -324,6 +335,13 @@ private:
     QPoint before_load_origin_;
     std::optional<QRectF> before_load_crop_;
     ImageDrawInfo before_load_draw_info_;
+    // The two scrolling columns: the left card and the settings panel.
+    QScrollArea* card_scroll_ = nullptr;
+    QScrollArea* settings_scroll_ = nullptr;
+    // Where the settings panel stood when work scrolled it to the status line, and whether the
+    // user has moved it since.
+    std::optional<int> panel_scroll_before_work_;
+    bool panel_scrolled_by_user_ = false;
     // The playback buttons, which stay usable while a source loads.
     std::vector<QWidget*> playback_buttons_;
     // Set once the window goes: work that ends then tells nobody.

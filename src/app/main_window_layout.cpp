@@ -1,3 +1,5 @@
+#include "app/column_scroll_area.h"
+#include "app/flow_layout.h"
 #include "app/link_label.h"
 #include "app/main_area.h"
 #include "app/main_window.h"
@@ -11,6 +13,7 @@
 #include "imaging/image_ops.h"
 #include "preview/preview_canvas.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +44,20 @@ QPixmap title_icon()
     return QPixmap::fromImage(to_qimage(small));
 }
 
+// The left card. Its scroll area makes it as tall as the height it reports for its width and
+// scrolls beyond: that is the height with the preview at its smallest, so the preview gives up
+// its height before the card scrolls.
+class CardFrame : public QFrame {
+public:
+    using QFrame::QFrame;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return layout()->totalMinimumHeightForWidth(width);
+    }
+};
+
 } // namespace
 
 void Vantelle::_build_ui()
@@ -53,11 +70,17 @@ void Vantelle::_build_ui()
     outer_layout->addWidget(_build_title_bar(), 0, Qt::AlignLeft);
     outer_layout->addSpacing(8);
     auto* main_area = new MainArea(outer);
-    QWidget* left = _build_left_card();
-    QWidget* right = _build_settings_panel();
-    main_area->set_columns(left, right);
+    // The card scrolls only when even a preview at its smallest leaves it too tall.
+    card_scroll_ = new ColumnScrollArea(_build_left_card(), Qt::ScrollBarAsNeeded);
+    card_scroll_->setObjectName("card_column");
+    settings_scroll_ = _build_settings_panel();
+    settings_scroll_->setObjectName("settings_panel");
+    main_area->set_columns(card_scroll_, settings_scroll_);
     outer_layout->addWidget(main_area, 1);
     setCentralWidget(outer);
+    // Tabbing into a control below the fold of its column brings it into view.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { _scroll_to_focus(now); });
     _set_up_change_propagation();
 }
 
@@ -80,7 +103,8 @@ QWidget* Vantelle::_build_title_bar()
 
 QWidget* Vantelle::_build_left_card()
 {
-    auto* card = themed_frame(nullptr, "Card.TFrame");
+    auto* card = new CardFrame();
+    set_named_style(card, "Card.TFrame");
     auto* grid = new QGridLayout(card);
     grid->setContentsMargins(14, 14, 14, 14);
     grid->setSpacing(0);
@@ -94,9 +118,10 @@ QWidget* Vantelle::_build_left_card()
         toolbar, "Open GIF / Video", [this] { open_source(); }, true, 150));
     tools->addSpacing(12);
     file_label = themed_label(toolbar, "Drop or open a Gif or Video", "Card.TLabel");
-    tools->addWidget(file_label);
+    // A long file name is cut at the card's edge rather than widening the card.
+    file_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    tools->addWidget(file_label, 1);
     tools->addSpacing(12);
-    tools->addStretch(1);
     grid->addWidget(toolbar, 1, 0);
 
     preview_canvas = new PreviewCanvas(card);
@@ -111,12 +136,16 @@ QWidget* Vantelle::_build_left_card()
     };
     preview_canvas->on_resize = [this] { show_preview_frame(); };
     _build_crop_menu();
+    // The preview takes the card's spare height and width, and gives up height first.
     pad_row(grid, 1, 12, 8);
-    grid->addWidget(preview_canvas, 4, 0, Qt::AlignHCenter | Qt::AlignTop);
+    grid->addWidget(preview_canvas, 4, 0);
+    grid->setRowStretch(4, 1);
 
     grid->addWidget(_build_play_bar(card), 7, 0);
 
     info_label = themed_label(card, EMPTY_INFO_TEXT, "Card.TLabel");
+    // A narrow card (a small window on a scaled-up display) breaks the line rather than widen.
+    info_label->setWordWrap(true);
     pad_row(grid, 3, 8, 4);
     grid->addWidget(info_label, 10, 0);
 
@@ -129,7 +158,6 @@ QWidget* Vantelle::_build_left_card()
     pad_row(grid, 5, 0, 4);
     grid->addWidget(warning_label, 16, 0, Qt::AlignLeft);
 
-    grid->setRowStretch(19, 1); // the empty row takes the spare height
     pad_row(grid, 7, 0, 8);
     grid->addWidget(_build_bottom_bar(card), 22, 0);
     return card;
@@ -138,9 +166,9 @@ QWidget* Vantelle::_build_left_card()
 QWidget* Vantelle::_build_play_bar(QWidget* card)
 {
     auto* bar = themed_frame(card, "Card.TFrame");
-    auto* layout = new QHBoxLayout(bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    // On one line when the card is wide enough, range buttons at the right end; a narrow card
+    // stacks them rather than cutting them off.
+    auto* layout = new FlowLayout(bar, 8, 8);
     // These three go on working while a source loads, over the frames decoded so far.
     playback_buttons_ = {
         _rounded_button(
@@ -149,15 +177,11 @@ QWidget* Vantelle::_build_play_bar(QWidget* card)
             bar, "Play / Pause", [this] { toggle_preview(); }, true, 125),
         _rounded_button(
             bar, "Next \u25B6", [this] { manual_next_frame(); }, false, 105)};
-    layout->addWidget(playback_buttons_[0]);
-    layout->addSpacing(8);
-    layout->addWidget(playback_buttons_[1]);
-    layout->addSpacing(8);
-    layout->addWidget(playback_buttons_[2]);
-    layout->addStretch(1);
+    for (QWidget* button : playback_buttons_)
+        layout->addWidget(button);
+    layout->start_tail();
     layout->addWidget(_rounded_button(
         bar, "Use as Start", [this] { use_current_as_start(); }, false, 120));
-    layout->addSpacing(8);
     layout->addWidget(_rounded_button(
         bar, "Use as End", [this] { use_current_as_end(); }, false, 115));
     return bar;
@@ -180,9 +204,9 @@ QWidget* Vantelle::_build_bottom_bar(QWidget* card)
     layout->addSpacing(4);
 
     auto* links = themed_frame(bar, "Card.TFrame");
-    auto* row = new QHBoxLayout(links);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    // Centred on one line, or on two in a narrow card.
+    auto* row = new FlowLayout(links, 0, 0);
+    row->set_centred(true);
     const auto add_link = [&](const QString& text, std::function<void()> action) {
         auto* link = new LinkLabel(text, std::move(action), links);
         link->setTextFormat(Qt::PlainText);
@@ -202,7 +226,7 @@ QWidget* Vantelle::_build_bottom_bar(QWidget* card)
     add_link("Privacy", [this] { show_privacy(); });
     add_separator();
     add_link("About", [this] { show_about(); });
-    layout->addWidget(links, 0, Qt::AlignHCenter);
+    layout->addWidget(links);
     return bar;
 }
 

@@ -1,4 +1,6 @@
 #include "app/checkbox.h"
+#include "app/column_scroll_area.h"
+#include "app/flow_layout.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
 #include "app/setting_hints.h"
@@ -15,7 +17,6 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <iterator>
@@ -29,27 +30,12 @@ constexpr int LABEL_COLUMN = 0;
 constexpr int CONTROL_COLUMN = 2;
 constexpr int COLUMN_SPAN = 3;
 constexpr int WIDE_BUTTON = 360;
-// Natural width of the panel's view, as tall as the preview is wide.
+constexpr int NARROWEST_WIDE_BUTTON = 200; // still holds the longer caption
+// Natural width of the panel's view, close to the preview's natural size.
 constexpr int PANEL_VIEW_WIDTH = 378;
 
-// The settings scroll only through their scroll bar: a wheel turned over the panel (outside a
-// box or spin box, which use it themselves) moves nothing.
-class PanelScrollArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-
-    QSize sizeHint() const override
-    {
-        return {PANEL_VIEW_WIDTH + verticalScrollBar()->sizeHint().width(),
-                QScrollArea::sizeHint().height()};
-    }
-
-protected:
-    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
-};
-
-// The panel takes exactly the view's width, even a view narrower than its rows: they are then
-// cut at the edge, as a narrow window shows them, rather than pushed out of reach.
+// The panel takes exactly the view's width. The main area keeps the view as wide as the rows
+// need; only a window too narrow for both columns at their narrowest cuts them at the edge.
 class PanelFrame : public QFrame {
 public:
     using QFrame::QFrame;
@@ -92,16 +78,8 @@ QLabel* heading(QWidget* parent, const QString& text, int points)
 
 } // namespace
 
-QWidget* Vantelle::_build_settings_panel()
+QScrollArea* Vantelle::_build_settings_panel()
 {
-    auto* scroll = new PanelScrollArea();
-    set_named_style(scroll, "Card.TFrame");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The panel always takes the view's width; it grows taller than the view and scrolls.
-    scroll->setWidgetResizable(true);
-
     auto* panel = new PanelFrame();
     set_named_style(panel, "Card.TFrame");
     auto* grid = new QGridLayout(panel);
@@ -114,7 +92,14 @@ QWidget* Vantelle::_build_settings_panel()
     _fill_settings_rows(grid);
     // Taller views leave the spare height under the last row.
     grid->setRowStretch(grid->rowCount(), 1);
-    scroll->setWidget(panel);
+    auto* scroll = new ColumnScrollArea(panel, Qt::ScrollBarAlwaysOn, PANEL_VIEW_WIDTH);
+    // The wheel anywhere over the panel scrolls it (over a choice or spin box without focus too:
+    // the window's event filter passes it on). The bar's actions are the user's own scrolling,
+    // which a scroll back after work must not undo.
+    connect(scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (work_.running())
+            panel_scrolled_by_user_ = true;
+    });
     return scroll;
 }
 
@@ -161,15 +146,11 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     row = _combo(grid, row, "Script type", &S::script_type_var, texts(SCRIPT_TYPES));
 
     QFrame* checks = themed_frame(panel, "Card.TFrame");
-    auto* check_row = new QHBoxLayout(checks);
-    check_row->setContentsMargins(0, 0, 0, 0);
-    check_row->setSpacing(0);
+    // A narrow panel puts them on two lines.
+    auto* check_row = new FlowLayout(checks, 12, 4);
     check_row->addWidget(_pretty_checkbox(checks, "Basic loop", &S::script_basic_var));
-    check_row->addSpacing(12);
     check_row->addWidget(_pretty_checkbox(checks, "Ping-pong", &S::script_pingpong_var));
-    check_row->addSpacing(12);
     check_row->addWidget(_pretty_checkbox(checks, "One-shot", &S::script_oneshot_var));
-    check_row->addStretch(1);
     pad_row(grid, row, 0, 4);
     grid->addWidget(checks, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN);
     ++row;
@@ -185,18 +166,20 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
                     3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignLeft);
     row = _spin(grid, row + 1, "Max frames per atlas", &S::max_frames_per_atlas_var, 1, 512);
 
-    pad_row(grid, row, 14, 0);
-    grid->addWidget(
-        _rounded_button(
-            panel, "Export PNG Atlas + LSL", [this] { export_assets(); }, true, WIDE_BUTTON),
-        3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
-    ++row;
-    pad_row(grid, row, 8, 0);
-    grid->addWidget(
-        _rounded_button(
-            panel, "Batch Process GIFs", [this] { batch_process(); }, false, WIDE_BUTTON),
-        3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
-    ++row;
+    // A panel narrower than the two wide buttons narrows them to its width.
+    const auto wide_button = [&](const QString& text, RoundedButton::Command command, bool accent,
+                                 int above) {
+        RoundedButton* button =
+            _rounded_button(panel, text, std::move(command), accent, WIDE_BUTTON);
+        button->allow_narrowing(NARROWEST_WIDE_BUTTON);
+        pad_row(grid, row, above, 0);
+        grid->addWidget(button, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignHCenter);
+        ++row;
+    };
+    wide_button(
+        "Export PNG Atlas + LSL", [this] { export_assets(); }, true, 14);
+    wide_button(
+        "Batch Process GIFs", [this] { batch_process(); }, false, 8);
     // The bar, with the button that stops the work beside it while work runs.
     QFrame* work_row = themed_frame(panel, "Card.TFrame");
     auto* work_layout = new QHBoxLayout(work_row);

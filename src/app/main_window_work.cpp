@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace vantelle {
 
@@ -18,16 +19,18 @@ void Vantelle::_start_work(const QString& what, const QString& first_text, Backg
                            std::vector<QWidget*> also_open)
 {
     work_name_ = what;
+    // Taken before the lock moves the focus, which can scroll the panel itself.
+    const int panel_at = settings_scroll_->verticalScrollBar()->value();
     also_open.push_back(cancel_button);
     work_lock_ = std::make_unique<CommandLock>(*this, also_open);
     cancel_button->show();
     _set_work_text(first_text);
     // The bar, its button and the status line sit at the foot of the settings, often below the
     // fold. The line has only just appeared: the panel is laid out anew before it is scrolled.
-    if (auto* panel = findChild<QScrollArea*>()) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        panel->ensureWidgetVisible(work_label, 0, 8);
-    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    settings_scroll_->ensureWidgetVisible(work_label, 0, 8);
+    panel_scroll_before_work_ = panel_at;
+    panel_scrolled_by_user_ = false;
     work_.start(std::move(job), std::move(relay),
                 [this, on_end = std::move(on_end)](std::exception_ptr failure) {
                     // The commands come back first: the end may start work of its own.
@@ -35,9 +38,19 @@ void Vantelle::_start_work(const QString& what, const QString& first_text, Backg
                     cancel_button->hide();
                     if (closing_)
                         return;
+                    _restore_panel_scroll();
                     on_end(failure);
                     emit work_finished();
                 });
+}
+
+void Vantelle::_restore_panel_scroll()
+{
+    // Back to where the user had the settings (after a load, "Export settings" and the frame
+    // range show again), unless the user has scrolled them meanwhile.
+    if (panel_scroll_before_work_ && !panel_scrolled_by_user_)
+        settings_scroll_->verticalScrollBar()->setValue(*panel_scroll_before_work_);
+    panel_scroll_before_work_.reset();
 }
 
 void Vantelle::cancel_work()

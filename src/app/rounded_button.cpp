@@ -45,6 +45,12 @@ RoundedButton::RoundedButton(QWidget* parent, const QString& text, Command comma
     _draw(normal_);
 }
 
+void RoundedButton::allow_narrowing(int narrowest)
+{
+    setMinimumWidth(std::min(narrowest, w_));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
 void RoundedButton::configure(const Options& options)
 {
     if (options.state) {
@@ -102,18 +108,18 @@ void RoundedButton::paintEvent(QPaintEvent*)
     painter.translate(0.5, 0.5);
     painter.setPen(QPen(OUTLINE, 1.0));
     painter.setBrush(face_);
-    painter.drawPolygon(rounded_rect(1, 1, w_ - 1, h_ - 1, radius_));
+    painter.drawPolygon(rounded_rect(1, 1, width() - 1, h_ - 1, radius_));
     if (hasFocus() && !disabled_) {
         painter.setPen(QPen(FOCUS_RING, 2.0));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPolygon(rounded_rect(3, 3, w_ - 3, h_ - 3, radius_ - 2));
+        painter.drawPolygon(rounded_rect(3, 3, width() - 3, h_ - 3, radius_ - 2));
     }
     painter.resetTransform();
     painter.setPen(disabled_ ? DISABLED_CAPTION : fg_);
     painter.setFont(theme_font(10, true));
-    const QPoint centre(w_ / 2, h_ / 2);
-    painter.drawText(QRect(centre.x() - w_, centre.y() - h_, 2 * w_, 2 * h_), Qt::AlignCenter,
-                     text_);
+    const QPoint centre(width() / 2, h_ / 2);
+    painter.drawText(QRect(centre.x() - width(), centre.y() - h_, 2 * width(), 2 * h_),
+                     Qt::AlignCenter, text_);
 }
 
 void RoundedButton::enterEvent(QEnterEvent*)

@@ -48,6 +48,10 @@ public:
     // Whether the button itself acts on this key while it has the focus.
     bool takes_key(const QKeyEvent& key) const;
 
+    // Lets a layout narrow the button down to `narrowest` when its cell is narrower than the
+    // button's width; the face and the caption then follow the width it gets.
+    void allow_narrowing(int narrowest);
+
     // The closed outline through twelve points, each corner smoothed into a quadratic curve of
     // 24 line steps that starts r / 2 before the corner and ends r / 2 after it.
     static QPolygonF rounded_rect(double x1, double y1, double x2, double y2, double r);

@@ -1,28 +1,31 @@
 #include "preview/preview_canvas.h"
 
+#include "preview/preview_fit.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace vantelle {
 
 namespace {
 
-// The canvas keeps a fixed size, close to square, whatever room the card has.
+// The size the canvas asks for, close to square; it takes whatever room the card has beyond it
+// and gives up height first when the window is small.
 constexpr int CANVAS_WIDTH = 380;
 constexpr int CANVAS_HEIGHT = 382; // 380 plus the 1-pixel ring above and below
-constexpr int MIN_CANVAS_HEIGHT = 200;
 const QColor CROP_GREEN("#66ff99");
 
 } // namespace
 
 PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent)
 {
-    // The width stays; a short window takes height from the canvas before anything else.
-    setFixedWidth(CANVAS_WIDTH);
-    setMinimumHeight(MIN_CANVAS_HEIGHT);
-    setMaximumHeight(CANVAS_HEIGHT);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    // The picture is fitted to whatever size the canvas gets, down to the smallest side the fit
+    // counts with, so the ring around it always shows whole.
+    setMinimumSize(MIN_PREVIEW_SIDE, MIN_PREVIEW_SIDE);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true); // the pointer shape follows what a press would do
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -36,6 +39,21 @@ void PreviewCanvas::show_picture(const QImage& picture, QPoint origin, std::opti
     origin_ = origin;
     crop_ = crop;
     update();
+}
+
+std::vector<QRectF> PreviewCanvas::crop_handles() const
+{
+    if (!crop_)
+        return {};
+    std::vector<QRectF> squares;
+    const QRectF inside(rect());
+    for (const QPointF corner : {crop_->topLeft(), crop_->bottomRight()}) {
+        QRectF square(corner - QPointF(5, 5), QSizeF(10, 10));
+        square.moveLeft(std::clamp(square.left(), inside.left(), inside.right() - 10));
+        square.moveTop(std::clamp(square.top(), inside.top(), inside.bottom() - 10));
+        squares.push_back(square);
+    }
+    return squares;
 }
 
 void PreviewCanvas::wheelEvent(QWheelEvent* event)
@@ -85,14 +103,17 @@ void PreviewCanvas::paintEvent(QPaintEvent*)
         painter.setPen(QPen(CROP_GREEN, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(*crop_);
-        for (const QPointF corner : {crop_->topLeft(), crop_->bottomRight()})
-            painter.fillRect(QRectF(corner - QPointF(5, 5), QSizeF(10, 10)), CROP_GREEN);
+        for (const QRectF& square : crop_handles())
+            painter.fillRect(square, CROP_GREEN);
         QFont font("Segoe UI");
         font.setPointSize(10);
         font.setBold(true);
         painter.setFont(font);
-        const QPointF anchor = crop_->topLeft() + QPointF(6, -12);
         const double height = QFontMetricsF(font).height();
+        // Above the box, or just inside its top edge when the box touches the canvas's top.
+        QPointF anchor = crop_->topLeft() + QPointF(6, -12);
+        if (anchor.y() - height / 2 < 0)
+            anchor = crop_->topLeft() + QPointF(10, 4 + height / 2);
         painter.drawText(QRectF(anchor.x(), anchor.y() - height / 2, 200, height),
                          Qt::AlignLeft | Qt::AlignVCenter, "Crop");
         painter.setRenderHint(QPainter::Antialiasing, false);

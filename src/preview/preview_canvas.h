@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vantelle {
 
@@ -20,6 +21,10 @@ public:
     const QImage& picture() const { return picture_; }
     QPoint origin() const { return origin_; }
     const std::optional<QRectF>& crop_outline() const { return crop_; }
+    // The squares drawn on the crop box's top-left and bottom-right corners, 10 pixels wide and
+    // centred on them, moved inward as far as needed to show whole on a small canvas; none
+    // without a box.
+    std::vector<QRectF> crop_handles() const;
 
     QSize sizeHint() const override;
 

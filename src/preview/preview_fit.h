@@ -15,8 +15,9 @@ struct ImageDrawInfo {
     friend bool operator==(const ImageDrawInfo&, const ImageDrawInfo&) = default;
 };
 
-// A canvas narrower or lower than this counts as this big: one not laid out yet reports 1 x 1.
-inline constexpr int MIN_PREVIEW_SIDE = 200;
+// The smallest side the preview canvas is laid out with; a canvas narrower or lower than this
+// counts as this big, since one not laid out yet reports 1 x 1.
+inline constexpr int MIN_PREVIEW_SIDE = 150;
 
 // The frame scaled so that its limiting side fills 94 % of the canvas (small frames grow), drawn
 // sizes truncated but at least 1, centred with the offsets rounded down.

@@ -95,33 +95,13 @@ TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
     EXPECT_TRUE(s.script_basic_var && !s.script_pingpong_var && !s.script_oneshot_var &&
                 !s.split_var);
 
-    // The settings panel spans its view and, taller than it, moves only by its scroll bar.
-    auto* scroll = window.findChild<QScrollArea*>();
+    // The settings panel spans its view and, taller than it, scrolls (the wheel and the focus
+    // move it too: window_layout_test.cpp).
+    auto* scroll = window.findChild<QScrollArea*>("settings_panel");
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->widget()->width(), scroll->viewport()->width());
     QScrollBar* bar = scroll->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the panel fits; make the window smaller";
-    QLabel* heading = nullptr;
-    for (QLabel* label : scroll->widget()->findChildren<QLabel*>())
-        if (label->text() == "Cull frames")
-            heading = label;
-    ASSERT_NE(heading, nullptr);
-    QWheelEvent wheel(QPointF(5, 5), heading->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(heading, &wheel);
-    EXPECT_EQ(bar->value(), 0);
-    // Nor does a wheel over a control the user has not clicked into change its setting.
-    QComboBox* script_type = window.combo_offering("Manual UV");
-    TextSpinBox* fps = window.findChildren<TextSpinBox*>().at(2);
-    for (QWidget* control : {static_cast<QWidget*>(script_type), static_cast<QWidget*>(fps)}) {
-        ASSERT_FALSE(control->hasFocus());
-        QWheelEvent turn(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(),
-                         QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(control, &turn);
-    }
-    EXPECT_EQ(script_type->currentText(), "llSetTextureAnim");
-    EXPECT_EQ(fps->text_value(), "10");
-    EXPECT_EQ(window.studio().settings.script_type_var, "llSetTextureAnim");
     bar->setValue(bar->maximum());
     EXPECT_EQ(scroll->widget()->y(), -bar->maximum());
 
@@ -917,36 +897,6 @@ TEST(MainWindow, FileDialogsLeaveNothingInTheHomeFolder)
     EXPECT_FALSE(written.startsWith(QDir::homePath())) << written.toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/.config/QtProject.conf"));
 #endif
-}
-
-TEST(MainWindow, TheSmallestWindowKeepsTheFooterAndPlayBarInSight)
-{
-    ScriptedWindow window;
-    window.load_source(SAMPLE_GIF);
-    settle(window);
-    for (const QSize size : {QSize(1060, 720), QSize(1220, 820), QSize(1600, 1000)}) {
-        SCOPED_TRACE(size.width());
-        window.setWindowState(Qt::WindowNoState);
-        window.resize(size);
-        settle(window);
-        const QRect inside = window.rect();
-        std::vector<QWidget*> must_show;
-        for (QLabel* label : window.findChildren<QLabel*>())
-            if (QStringList{"Terms", "Privacy", "About"}.contains(label->text()))
-                must_show.push_back(label);
-        for (QWidget* widget : window.findChildren<QWidget*>())
-            if (auto* b = dynamic_cast<RoundedButton*>(widget); b && b->text() == "Use as End")
-                must_show.push_back(b);
-        ASSERT_EQ(must_show.size(), 4u);
-        for (QWidget* widget : must_show) {
-            const QRect at(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-            EXPECT_TRUE(inside.contains(at)) << widget->objectName().toStdString();
-        }
-        // The preview gave up height first, and its picture fits what is left.
-        const int canvas_height = window.preview_canvas->height();
-        EXPECT_GE(canvas_height, 200);
-        EXPECT_LE(window.image_draw_info.y0 + window.image_draw_info.disp_h, canvas_height);
-    }
 }
 
 TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)

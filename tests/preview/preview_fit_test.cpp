@@ -13,8 +13,10 @@ TEST(FitPreview, FillsNinetyFourPercentOfTheLimitingSideAndCentres)
     };
     const Row table[] = {
         {{100, 50}, {400, 380}, {3.76, 12, 96, 376, 188}},
-        // Not laid out yet: the canvas counts as 200 x 200.
-        {{100, 50}, {1, 1}, {1.88, 6, 53, 188, 94}},
+        // Not laid out yet: the canvas counts as 150 x 150, its smallest.
+        {{100, 50}, {1, 1}, {1.41, 4, 40, 141, 70}},
+        // A canvas grown on a large screen: the picture grows with it.
+        {{100, 50}, {900, 700}, {900.0 / 100 * 0.94, 27, 139, 845, 422}},
         {{1000, 1000}, {400, 380}, {0.3572, 21, 11, 357, 357}},
         {{96, 96}, {380, 382}, {380.0 / 96 * 0.94, 11, 12, 357, 357}},
         // Large frames shrink, the taller side limiting.

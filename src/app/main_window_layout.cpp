@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -153,6 +154,9 @@ QWidget* Vantelle::_build_left_card()
     set_named_style(estimate_label, "Card.TLabel");
     warning_label = new WrappedLabel(QString(), STATUS_WRAP, card);
     set_named_style(warning_label, "Warning.TLabel");
+    // The warning comes and goes as a crop drag changes the cells; the room it takes is kept,
+    // so the preview does not resize under the pointer. Its texts take three lines.
+    warning_label->setMinimumHeight(3 * QFontMetrics(warning_label->font()).lineSpacing());
     pad_row(grid, 4, 0, 2);
     grid->addWidget(estimate_label, 13, 0, Qt::AlignLeft);
     pad_row(grid, 5, 0, 4);

@@ -73,11 +73,21 @@ inline void settle(const Vantelle& window)
 {
     QElapsedTimer clock;
     clock.start();
+    const auto quiet = [&] { return !window.estimate_pending() && !window.work_running(); };
     for (;;) {
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();
-        if ((!window.estimate_pending() && !window.work_running()) || clock.elapsed() > 60000)
+        if (clock.elapsed() > 60000)
             return;
+        if (quiet()) {
+            // What arrived last (an estimate's lines) may have asked for a new layout, which
+            // resizes the preview: that runs too before the test looks.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            if (quiet())
+                return;
+        }
         QThread::msleep(1);
     }
 }

@@ -82,6 +82,10 @@ Vantelle::~Vantelle()
     closing_ = true;
     work_.cancel_and_wait();
     estimate_pool_.waitForDone();
+    // The application outlives the window and keeps signalling while the widgets below are torn
+    // down (focus moves as they go): nothing may reach this half-destroyed window.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    qApp->removeEventFilter(this);
 }
 
 void Vantelle::_apply_window_icon()

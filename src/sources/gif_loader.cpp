@@ -179,10 +179,13 @@ private:
         GifByteType* block = nullptr;
         if (DGifGetExtension(gif_.get(), &code, &block) == GIF_ERROR)
             fail();
-        // A control block of the wrong length is ignored rather than half-trusted.
+        // A control block longer than its four bytes (some encoders write five) is read for
+        // those four, as browsers read it: its delay, transparency and disposal stand. A
+        // shorter one lacks fields and is ignored.
         GraphicsControlBlock gcb{};
-        if (code == GRAPHICS_EXT_FUNC_CODE && block &&
-            DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+        constexpr int CONTROL_BYTES = 4;
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= CONTROL_BYTES &&
+            DGifExtensionToGCB(CONTROL_BYTES, block + 1, &gcb) == GIF_OK)
             pending_control_ = gcb;
         while (block) {
             if (DGifGetExtensionNext(gif_.get(), &block) == GIF_ERROR)

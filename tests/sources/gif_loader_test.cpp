@@ -154,6 +154,42 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
     }
 }
 
+// Some encoders write a control block of five bytes (or more); its first four still hold the
+// delay, the disposal and the transparency. One of three bytes lacks the delay's high byte and
+// the transparent index, and is ignored.
+TEST_F(GifLoaderTest, AControlBlockOfAnotherLengthIsReadForItsFirstFourBytes)
+{
+    GifRecipe recipe{3, 1, COLOURS, {}};
+    recipe.images = {image_at(0, 0, {"111"}), with_control(image_at(0, 0, {"220"}), 30, 0, 2)};
+    const std::string standard = make_gif(recipe);
+    const std::string control("\x21\xF9\x04", 3);
+    const std::size_t at = standard.find(control);
+    ASSERT_NE(at, std::string::npos);
+    const struct {
+        const char* name;
+        int length;
+        int duration_ms;
+        const char* second_frame;
+    } rows[] = {{"five bytes", 5, 300, "ggr"},
+                {"eight bytes", 8, 300, "ggr"},
+                {"three bytes", 3, 100, "bbr"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The four standard bytes, cut or padded with zeros to the row's length.
+        std::string fields = standard.substr(at + 3, 4);
+        fields.resize(static_cast<std::size_t>(row.length), '\0');
+        const std::string bytes = standard.substr(0, at + 2) + static_cast<char>(row.length) +
+                                  fields + standard.substr(at + 7);
+        const fs::path path = folder_.path() / "control.gif";
+        write_bytes(path, bytes);
+        FrameList frames;
+        decode_gif(path, frames);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1]->duration_ms, row.duration_ms);
+        EXPECT_EQ(describe_difference(image_from_art({row.second_frame}), frames[1]->image), "");
+    }
+}
+
 TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
 {
     GifRecipe recipe{3, 2, COLOURS, {}};

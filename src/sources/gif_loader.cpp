@@ -111,6 +111,12 @@ public:
             // Ending right after a complete image, without the trailer byte, is common enough
             // among encoders to be accepted as the end of the animation.
             while (!reader_.at_end()) {
+                // A stray zero byte between blocks (a sub-block terminator too many, left by
+                // some encoders) is skipped, as browsers skip it.
+                if (reader_.bytes[reader_.offset] == 0) {
+                    ++reader_.offset;
+                    continue;
+                }
                 GifRecordType type = UNDEFINED_RECORD_TYPE;
                 if (DGifGetRecordType(gif_.get(), &type) == GIF_ERROR)
                     fail();

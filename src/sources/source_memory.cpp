@@ -44,6 +44,8 @@ public:
                 ++images;
                 if (!skip_sub_blocks())
                     break;
+            } else if (record == 0x00) {
+                ++at_; // a stray zero between blocks, which the decoder skips too
             } else {
                 break; // the trailer, or damage the decoder will name
             }

@@ -190,6 +190,39 @@ TEST_F(GifLoaderTest, AControlBlockOfAnotherLengthIsReadForItsFirstFourBytes)
     }
 }
 
+// A zero byte where a block should start (a sub-block terminator too many) is skipped, as
+// browsers skip it, wherever it sits between blocks.
+TEST_F(GifLoaderTest, AStrayZeroBetweenBlocksIsSkipped)
+{
+    GifRecipe recipe{3, 1, COLOURS, {}};
+    recipe.images = {with_control(image_at(0, 0, {"111"}), 20),
+                     with_control(image_at(0, 0, {"220"}), 30, 0, 2)};
+    const std::string clean = make_gif(recipe);
+    const std::size_t second_control = clean.find(std::string("\x21\xF9\x04", 3), 20);
+    ASSERT_NE(second_control, std::string::npos);
+    const struct {
+        const char* name;
+        std::size_t at;
+        int zeros;
+    } rows[] = {{"before a control block", second_control, 1},
+                {"between a control block and its image", second_control + 8, 1},
+                {"two before the trailer", clean.size() - 1, 2}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = folder_.path() / "stray.gif";
+        write_bytes(path, clean.substr(0, row.at) +
+                              std::string(static_cast<std::size_t>(row.zeros), '\0') +
+                              clean.substr(row.at));
+        FrameList frames;
+        decode_gif(path, frames);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0]->duration_ms, 200);
+        EXPECT_EQ(frames[1]->duration_ms, 300);
+        EXPECT_EQ(describe_difference(image_from_art({"ggg"}), frames[0]->image), "");
+        EXPECT_EQ(describe_difference(image_from_art({"ggr"}), frames[1]->image), "");
+    }
+}
+
 TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
 {
     GifRecipe recipe{3, 2, COLOURS, {}};

@@ -441,9 +441,11 @@ private:
             }
             std::memcpy(&palette_[static_cast<std::size_t>(i)], rgba, 4);
         }
-        // An index outside the table, or a cleared flag, makes nothing transparent.
+        // A cleared flag makes nothing transparent. The index may lie past the table (some
+        // optimisers use the table's size for it): pixels of that index are still transparent,
+        // as browsers show them, rather than colours the table does not have.
         transparent_ = -1;
-        if (control && control->TransparentColor >= 0 && control->TransparentColor < colour_count_)
+        if (control && control->TransparentColor >= 0)
             transparent_ = control->TransparentColor;
     }
 

@@ -134,7 +134,7 @@ TEST_F(GifLoaderTest, RestoringPreviousGoesBackToTheEmptyCanvasForTheFirstImage)
     EXPECT_EQ(describe_difference(image_from_art({".b"}), frames[1]->image), "");
 }
 
-TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
+TEST_F(GifLoaderTest, TransparencyFollowsTheFlagAndItsIndex)
 {
     const struct {
         const char* name;
@@ -142,7 +142,7 @@ TEST_F(GifLoaderTest, TransparencyNeedsTheFlagAndAnIndexInsideTheTable)
         const char* second_frame;
     } rows[] = {{"flag set, index 2", 2, "ggr"},
                 {"flag cleared", -1, "bbr"},
-                {"index past the table", 200, "bbr"}};
+                {"an index past the table no pixel uses", 200, "bbr"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         GifRecipe recipe{3, 1, COLOURS, {}};
@@ -221,6 +221,24 @@ TEST_F(GifLoaderTest, AStrayZeroBetweenBlocksIsSkipped)
         EXPECT_EQ(describe_difference(image_from_art({"ggg"}), frames[0]->image), "");
         EXPECT_EQ(describe_difference(image_from_art({"ggr"}), frames[1]->image), "");
     }
+}
+
+// Optimisers write the colour table's size as the transparent index and use it for the
+// transparent pixels: they show what lies beneath, where any other index past the table is
+// still refused.
+TEST_F(GifLoaderTest, ATransparentIndexPastTheTableStillMakesItsPixelsTransparent)
+{
+    const std::vector<GifColour> two = {{255, 0, 0}, {0, 255, 0}}; // r, g: a table of 2
+    GifRecipe recipe{3, 1, two, {}};
+    recipe.images = {image_at(0, 0, {"111"}), with_control(image_at(0, 0, {"202"}), 10, 0, 2)};
+    const FrameList frames = decode(recipe);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(describe_difference(image_from_art({"grg"}), frames[1]->image), "");
+
+    recipe.images[1] = with_control(image_at(0, 0, {"203"}), 10, 0, 2);
+    FrameList kept;
+    EXPECT_NE(failure(write(recipe, "past.gif"), kept).find("colour table does not have"),
+              std::string::npos);
 }
 
 TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)

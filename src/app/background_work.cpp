@@ -24,19 +24,12 @@ void BackgroundWork::start(Job job, StepRelay relay, EndHandler on_end)
     const std::uint64_t id = ++job_;
     failure_ = nullptr;
     on_end_ = std::move(on_end);
-    token_ =
-        std::make_unique<TaskToken>([this, id, relay = std::move(relay)](const TaskStep& step) {
-            if (relay)
-                if (std::function<void()> shown = relay(step))
-                    QMetaObject::invokeMethod(
-                        this,
-                        [this, id, shown = std::move(shown)] {
-                            if (running_ && id == job_)
-                                shown();
-                        },
-                        Qt::QueuedConnection);
-            _wait_while_held(step);
-        });
+    token_ = std::make_unique<TaskToken>([this, relay = std::move(relay)](const TaskStep& step) {
+        if (relay)
+            if (std::function<void()> shown = relay(step))
+                post(std::move(shown));
+        _wait_while_held(step);
+    });
     running_ = true;
     thread_ = std::thread([this, id, job = std::move(job)] {
         try {

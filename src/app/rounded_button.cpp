@@ -161,13 +161,11 @@ void RoundedButton::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+    // Space runs the command on its release, as a mouse button does; Enter at once.
     if (!event->isAutoRepeat()) {
-        if (event->key() == Qt::Key_Space) {
-            _press();
-        } else {
-            _press();
+        _press();
+        if (event->key() != Qt::Key_Space)
             _release();
-        }
     }
     event->accept();
 }

@@ -12,6 +12,8 @@ packages=(
     dpkg-dev file desktop-file-utils strace time
     # zsh: the tests load vantelle-cli's zsh completion in it (bash's is loaded in bash).
     zsh
+    # ffmpeg: the tests write clips with transparency (WebM, ProRes 4444) the way other programs do.
+    ffmpeg
     # The sanitize and fuzz presets: clang, its sanitizer and libFuzzer runtimes, and llvm's
     # symbolizer so their reports name source lines.
     clang libclang-rt-dev llvm

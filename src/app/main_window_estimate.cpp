@@ -51,8 +51,10 @@ void Vantelle::_show_estimate(std::uint64_t request, const EstimateTexts& texts)
 void Vantelle::update_info_label()
 {
     // A video the frame cap cut short says so under the line, as long as it is loaded.
-    const std::string notice = load_notice(studio_);
-    info_label->setText(qt_text(info_label_text(studio_) + (notice.empty() ? "" : "\n" + notice)));
+    std::string text = info_label_text(studio_);
+    for (const LoadNotice& notice : load_notices(studio_))
+        text += "\n" + notice.text;
+    info_label->setText(qt_text(text));
 }
 
 } // namespace vantelle

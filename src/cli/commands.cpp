@@ -52,11 +52,12 @@ int apply_flags_or_report(const SettingFlags& flags, Studio& studio, bool tell =
     return 0;
 }
 
-// What the load has to tell besides success (a video cut at the frame cap), on stderr.
+// What the load has to tell besides success (a video cut at the frame cap, its transparency
+// lost), on stderr.
 void report_load_notice(const Studio& studio)
 {
-    if (const std::string notice = load_notice(studio); !notice.empty())
-        std::cerr << error_line(notice) << "\n";
+    for (const LoadNotice& notice : load_notices(studio))
+        std::cerr << error_line(notice.text) << "\n";
 }
 
 // The load box's words for a load that failed, on one line with the path as given.

@@ -149,8 +149,8 @@ Json estimate_json(const Studio& studio, const EstimateTexts& texts,
         if (e.what() != texts.warning)
             warnings.push_back(warning("export_refused", e.what()));
     }
-    if (const std::string cut = load_notice(studio); !cut.empty())
-        warnings.push_back(warning("video_cut", cut));
+    for (const LoadNotice& notice : load_notices(studio))
+        warnings.push_back(warning(notice.code.c_str(), notice.text));
     for (const std::string& notice : notices)
         warnings.push_back(warning("setting_replaced", notice));
     result["warnings"] = std::move(warnings);

@@ -22,6 +22,7 @@ extern "C" {
 #endif
 #define VANTELLE_FFMPEG_FUNCTIONS(F)                                                               \
     F(avutil, av_d2q)                                                                              \
+    F(avutil, av_dict_get)                                                                         \
     F(avutil, av_display_rotation_get)                                                             \
     F(avutil, av_frame_alloc)                                                                      \
     F(avutil, av_frame_free)                                                                       \
@@ -43,6 +44,7 @@ extern "C" {
     F(avcodec, avcodec_alloc_context3)                                                             \
     F(avcodec, avcodec_descriptor_get)                                                             \
     F(avcodec, avcodec_find_decoder)                                                               \
+    F(avcodec, avcodec_find_decoder_by_name)                                                       \
     F(avcodec, avcodec_free_context)                                                               \
     F(avcodec, avcodec_get_name)                                                                   \
     F(avcodec, avcodec_open2)                                                                      \

@@ -110,7 +110,49 @@ bool may_carry_alpha(AVPixelFormat format)
     return !descriptor || (descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL)) != 0;
 }
 
-// Turns decoded pictures of any format and size into opaque RGBA pictures of one size.
+// Whether every alpha of `picture` is the largest its format holds, read from its own alpha
+// plane where that is one of 8-bit samples; false where that cannot be told so cheaply.
+bool alpha_plane_opaque(const AVFrame* picture)
+{
+    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(picture_pixel_format(*picture));
+    if (!descriptor || !(descriptor->flags & AV_PIX_FMT_FLAG_ALPHA) ||
+        !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) || descriptor->nb_components != 4)
+        return false;
+    const AVComponentDescriptor& alpha = descriptor->comp[3];
+    if (alpha.depth != 8 || alpha.step != 1 || alpha.shift != 0 || alpha.offset != 0)
+        return false;
+    for (int y = 0; y < picture->height; ++y) {
+        const std::uint8_t* row =
+            picture->data[alpha.plane] + std::ptrdiff_t(y) * picture->linesize[alpha.plane];
+        for (int x = 0; x < picture->width; ++x)
+            if (row[x] != 255)
+                return false;
+    }
+    return true;
+}
+
+// Whether a VP8 or VP9 stream carries an alpha picture beside each picture, as WebM stickers
+// do: Matroska flags it with the track's alpha_mode.
+bool carries_side_alpha(const AVStream& stream, AVCodecID id)
+{
+    if (id != AV_CODEC_ID_VP8 && id != AV_CODEC_ID_VP9)
+        return false;
+    const AVDictionaryEntry* mode = ff().av_dict_get(stream.metadata, "alpha_mode", nullptr, 0);
+    return mode && std::strcmp(mode->value, "1") == 0;
+}
+
+// FFmpeg's own VP8 and VP9 decoders leave out the alpha a WebM carries beside each picture
+// (flagged by the stream's alpha_mode); libvpx's decoders read it. Null when the stream has no
+// such alpha or this FFmpeg has no libvpx decoder.
+const AVCodec* alpha_reading_decoder(const AVStream& stream, AVCodecID id)
+{
+    if (!carries_side_alpha(stream, id))
+        return nullptr;
+    return ff().avcodec_find_decoder_by_name(id == AV_CODEC_ID_VP9 ? "libvpx-vp9" : "libvpx");
+}
+
+// Turns decoded pictures of any format and size into RGBA pictures of one size, keeping their
+// alpha.
 class PictureConverter {
 public:
     explicit PictureConverter(std::string file_name) : file_name_(std::move(file_name)) {}
@@ -165,13 +207,8 @@ public:
             for (int y = 0; y < image.height(); ++y)
                 std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row,
                             row_bytes);
-        // Frames are opaque: a video's own alpha (if any) is dropped, as an RGB decode would.
-        // Pictures without alpha come out of swscale opaque already.
-        if (!may_carry_alpha(picture_pixel_format(*picture)))
-            return;
-        std::uint8_t* pixel = image.data();
-        for (std::size_t i = 3; i < image.byte_size(); i += 4)
-            pixel[i] = 255;
+        // A picture with an alpha plane or channel keeps it; pictures without one come out of
+        // swscale opaque.
     }
 
 private:
@@ -484,6 +521,7 @@ public:
         const bool stated_fits = result.stated_seconds &&
                                  std::ceil(*result.stated_seconds * rate_ - 1e-6) <= max_frames_;
         result.cut = full() && !reached_end_ && !stated_fits;
+        result.alpha_dropped = alpha_dropped_;
         return result;
     }
 
@@ -610,7 +648,10 @@ private:
             throw Error("No video stream in " + name_);
         stream_ = input_->streams[index];
         const AVCodecID id = stream_codec_id(*stream_->codecpar);
-        const AVCodec* decoder = ff().avcodec_find_decoder(id);
+        const AVCodec* decoder = alpha_reading_decoder(*stream_, id);
+        alpha_dropped_ = !decoder && carries_side_alpha(*stream_, id);
+        if (!decoder)
+            decoder = ff().avcodec_find_decoder(id);
         if (!decoder)
             throw Error("Unsupported video codec in " + name_ + " (" + ff().avcodec_get_name(id) +
                         ")");
@@ -732,7 +773,8 @@ private:
         if (held_emitted_)
             frame->image = frames_.back()->image; // a repeat shares the last one's picture
         else if (visit_)
-            frame->image = FrameImage(output_size_, passed_picture(), true);
+            frame->image = FrameImage(output_size_, passed_picture(),
+                                      !may_carry_alpha(picture_pixel_format(*held_)));
         else
             frame->image = held_frame_image();
         frame->duration_ms = duration_ms_;
@@ -759,16 +801,20 @@ private:
         if (planar != 0) {
             // Refuses a format that cannot be converted now rather than when first shown.
             converter_.prepare(held_.get(), stored_size_);
+            const bool opaque =
+                !may_carry_alpha(picture_pixel_format(*held_)) || alpha_plane_opaque(held_.get());
             KeptPlanes kept = keep_planes(held_.get(), bytes, arena_);
             bytes_held_ += bytes;
             return FrameImage(output_size_,
                               std::make_shared<const VideoPicture>(std::move(kept), orientation_,
                                                                    stored_size_, name_),
-                              true);
+                              opaque);
         }
         Image image(output_size_.width, output_size_.height);
         convert_shown(converter_, held_.get(), orientation_, stored_size_, unturned_, image);
         bytes_held_ += bytes;
+        if (may_carry_alpha(picture_pixel_format(*held_)))
+            return FrameImage(std::move(image)); // opaque only where every alpha is 255
         return FrameImage::opaque_rgba(std::move(image));
     }
 
@@ -825,6 +871,7 @@ private:
     std::vector<PacketHandle> spare_;
     UnshownPictures unshown_;
     bool may_skip_ = false;
+    bool alpha_dropped_ = false;
     std::int64_t last_pts_ = AV_NOPTS_VALUE;
 
     AVRational tick_base_{1, 10};

@@ -23,14 +23,16 @@ struct VideoRun {
     int max_frames = 0;                   // the most frames the decode would keep
     std::optional<double> stated_seconds; // the video's length as its file states it, if it does
     bool cut = false;                     // max_frames was reached with more of the video left
+    bool alpha_dropped = false; // the stream's alpha could not be decoded: frames are opaque
 };
 
 // Decodes the video at `path`, sampling one picture for every tick of 1/rate seconds from its
-// start, and appends each as an opaque frame of `duration_ms` to `frames` until the video ends
-// or `frames` holds `max_frames`, and tells whether that cut it short. Frames stand as a player
-// shows them: a phone's recorded rotation and any mirroring are applied. Throws Error naming the
-// cause; earlier frames stay. `task` hears of every frame and may stop the decode there, with the
-// count the stated length gives (at most max_frames; 0 when the container does not state it).
+// start, and appends each as a frame of `duration_ms`, with the stream's alpha where it has one,
+// to `frames` until the video ends or `frames` holds `max_frames`, and tells whether that cut it
+// short. Frames stand as a player shows them: a phone's recorded rotation and any mirroring are
+// applied. Throws Error naming the cause; earlier frames stay. `task` hears of every frame and
+// may stop the decode there, with the count the stated length gives (at most max_frames; 0 when
+// the container does not state it).
 VideoRun decode_video(const std::filesystem::path& path, double rate, int duration_ms,
                       int max_frames, FrameList& frames,
                       const TaskToken& task = TaskToken::unattended());

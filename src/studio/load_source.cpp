@@ -194,20 +194,30 @@ std::string plain_number(double value)
 
 } // namespace
 
-std::string load_notice(const Studio& studio)
+std::vector<LoadNotice> load_notices(const Studio& studio)
 {
-    if (!studio.video || !studio.video->cut || !studio.source_path)
+    if (!studio.video || !studio.source_path)
         return {};
     const VideoRun& run = *studio.video;
-    const std::string kept = plain_number(run.max_frames / run.rate);
-    // A stated length is trusted only where it agrees that the video goes on.
-    const bool stated_longer =
-        run.stated_seconds && *run.stated_seconds * run.rate > run.max_frames;
-    const std::string length = stated_longer ? "runs " + plain_number(*run.stated_seconds) + " s"
-                                             : "runs longer than " + kept + " s";
-    return path_to_utf8(studio.source_path->filename()) + " " + length + "; the first " + kept +
-           " s (" + std::to_string(run.max_frames) + " frames at " + plain_number(run.rate) +
-           " per second) are used";
+    const std::string name = path_to_utf8(studio.source_path->filename());
+    std::vector<LoadNotice> notices;
+    if (run.cut) {
+        const std::string kept = plain_number(run.max_frames / run.rate);
+        // A stated length is trusted only where it agrees that the video goes on.
+        const bool stated_longer =
+            run.stated_seconds && *run.stated_seconds * run.rate > run.max_frames;
+        const std::string length = stated_longer
+                                       ? "runs " + plain_number(*run.stated_seconds) + " s"
+                                       : "runs longer than " + kept + " s";
+        notices.push_back({"video_cut", name + " " + length + "; the first " + kept + " s (" +
+                                            std::to_string(run.max_frames) + " frames at " +
+                                            plain_number(run.rate) + " per second) are used"});
+    }
+    if (run.alpha_dropped)
+        notices.push_back(
+            {"alpha_dropped", name + " carries transparency that this installation's FFmpeg cannot "
+                                     "decode (it has no libvpx decoder); its frames are opaque"});
+    return notices;
 }
 
 std::optional<std::string> fps_text_from_durations(const FrameList& frames)

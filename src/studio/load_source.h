@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantelle {
 
@@ -51,9 +52,16 @@ void give_back_frame_memory();
 // Throws Error("No frames found.") when nothing was decoded.
 void after_load_source(Studio& studio);
 
-// What the last load has to tell besides its frames: for a video the frame cap cut short,
-// "clip.mp4 runs 120 s; the first 50 s (500 frames at 10 per second) are used". Empty otherwise.
-std::string load_notice(const Studio& studio);
+// Something the last load has to tell besides its frames, with a word naming its kind.
+struct LoadNotice {
+    std::string code; // "video_cut", "alpha_dropped"
+    std::string text;
+};
+
+// What the last load has to tell: for a video the frame cap cut short, "clip.mp4 runs 120 s;
+// the first 50 s (500 frames at 10 per second) are used"; for a video whose transparency could
+// not be decoded, that its frames are opaque. Empty otherwise.
+std::vector<LoadNotice> load_notices(const Studio& studio);
 
 // The FPS text for the frames' average duration ("10", "14.286", "12.5"), or no value when no
 // frame has a positive duration.

@@ -5,6 +5,7 @@
 #include "shell_run.h"
 #include "sources/video_loader.h"
 #include "studio/load_source.h"
+#include "support/ffmpeg_tool.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,48 @@ TEST(CliErrors, WrapFfmpegsWordsInAdvice)
 }
 
 // The grid warning names what was loaded: a clip is no GIF.
+// A WebM sticker's transparency reaches the atlas, in the streaming conversion as in the
+// window's export.
+TEST(CliConvert, KeepsAVideosTransparencyInTheAtlas)
+{
+    if (!video_decoding_available())
+        GTEST_SKIP() << "built without video decoding";
+    if (const auto missing = testing_support::ffmpeg_tool_unavailable("libvpx-vp9"))
+        GTEST_SKIP() << *missing;
+    TempFolder temp;
+    const std::filesystem::path video = temp.path() / "sticker.webm";
+    testing_support::run_ffmpeg_tool(
+        "-f lavfi -i \"color=c=blue:s=24x16:r=10:d=1,format=rgba,pad=64:48:16:8:color=red@0\" "
+        "-c:v libvpx-vp9 -pix_fmt yuva420p",
+        video);
+    const CliRun run = run_cli(temp, "convert \"" + video.string() + "\" -o \"" +
+                                         (temp.path() / "cli").string() + "\"");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    Studio studio;
+    load_video(studio, video);
+    const std::vector<std::string> names = export_to(studio, temp.path() / "window", "sticker");
+    int atlases = 0;
+    for (const std::string& name : names) {
+        EXPECT_TRUE(read_file_bytes(temp.path() / "cli" / name) ==
+                    read_file_bytes(temp.path() / "window" / name))
+            << name;
+        if (name.ends_with(".png")) {
+            ++atlases;
+            const Image atlas = read_png(temp.path() / "cli" / name);
+            bool clear = false, blue = false;
+            for (int y = 0; y < atlas.height(); ++y)
+                for (int x = 0; x < atlas.width(); ++x) {
+                    const Rgba p = atlas.pixel(x, y);
+                    clear = clear || p.a == 0;
+                    blue = blue || (p.a == 255 && p.b > 200 && p.r < 60);
+                }
+            EXPECT_TRUE(clear) << name << " has no transparent pixel";
+            EXPECT_TRUE(blue) << name << " lost the opaque box";
+        }
+    }
+    EXPECT_GT(atlases, 0);
+}
+
 TEST(CliEstimate, CallsAVideoAVideo)
 {
     if (!video_decoding_available())

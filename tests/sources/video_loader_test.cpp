@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "sources/frame_memory.h"
 #include "sources/passed_picture.h"
+#include "support/ffmpeg_tool.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 #include "video_clip_writer.h"
@@ -24,7 +25,9 @@ namespace {
 
 using testing_support::describe_difference;
 using testing_support::DisplayTransform;
+using testing_support::ffmpeg_tool_unavailable;
 using testing_support::image_from_art;
+using testing_support::run_ffmpeg_tool;
 using testing_support::TempFolder;
 using testing_support::test_data_dir;
 using testing_support::write_png_clip;
@@ -184,14 +187,130 @@ TEST(DecodeVideo, RepeatedPicturesAreSeparateEqualFrames)
     EXPECT_NE(frames[1]->image, frames[2]->image);
 }
 
-TEST(DecodeVideo, DropsTheVideosOwnAlpha)
+TEST(DecodeVideo, KeepsTheVideosOwnAlpha)
 {
     SKIP_WITHOUT_VIDEO();
     FrameList frames;
     decode_video(video_fixture("translucent.mov"), 10.0, 100, 500, frames);
     ASSERT_EQ(frames.size(), 10u);
-    expect_numbered_opaque_frames(frames, {8, 8}, 100);
-    EXPECT_EQ(frames[0]->image.pixel(4, 4), (Rgba{255, 128, 0, 255})); // straight colour kept
+    for (const FramePtr& frame : frames) {
+        EXPECT_FALSE(frame->image.opaque());
+        EXPECT_EQ(frame->image.pixel(4, 4), (Rgba{255, 128, 0, 127})); // straight colour kept
+    }
+}
+
+// A clip written by FFmpeg's own tool with `codec_options`: 10 pictures at 10 a second, 64 x 48,
+// opaque blue in BLUE_BOX and `background` (FFmpeg's colour words) around it.
+struct AlphaClip {
+    const char* name;
+    const char* encoder;
+    const char* codec_options;
+    const char* background; // FFmpeg's colour for outside the box
+    bool exact;             // lossless: the decoded alpha is exactly what was drawn
+};
+
+constexpr Box BLUE_BOX{16, 8, 40, 24};
+
+std::filesystem::path write_alpha_clip(const TempFolder& temp, const AlphaClip& clip)
+{
+    const std::filesystem::path path = temp.path() / clip.name;
+    run_ffmpeg_tool(
+        "-f lavfi -i \"color=c=blue:s=24x16:r=10:d=1,format=rgba,pad=64:48:16:8:color=" +
+            std::string(clip.background) + "\" " + clip.codec_options,
+        path);
+    return path;
+}
+
+TEST(DecodeVideo, ClipsWithAnAlphaChannelKeepIt)
+{
+    SKIP_WITHOUT_VIDEO();
+    const AlphaClip clips[] = {
+        // WebM stickers: the alpha travels beside the picture, read by libvpx's decoders.
+        {"sticker.webm", "libvpx-vp9", "-c:v libvpx-vp9 -pix_fmt yuva420p", "red@0", false},
+        {"sticker_vp8.webm", "libvpx", "-c:v libvpx -pix_fmt yuva420p -auto-alt-ref 0", "red@0",
+         false},
+        // Video editors' exports.
+        {"prores4444.mov", "prores_ks", "-c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
+         "red@0", false},
+        {"animation.mov", "qtrle", "-c:v qtrle -pix_fmt argb", "red@0", true},
+        {"png.mov", "png", "-c:v png -pix_fmt rgba", "red@0", true},
+        {"ffv1.mkv", "ffv1", "-c:v ffv1 -pix_fmt yuva420p", "red@0", true},
+    };
+    for (const AlphaClip& clip : clips)
+        if (const auto missing = ffmpeg_tool_unavailable(clip.encoder))
+            GTEST_SKIP() << *missing;
+    for (const AlphaClip& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        TempFolder temp;
+        const auto path = write_alpha_clip(temp, clip);
+        FrameList frames;
+        const VideoRun run = decode_video(path, 10.0, 100, 500, frames);
+        EXPECT_FALSE(run.alpha_dropped);
+        ASSERT_EQ(frames.size(), 10u);
+        for (const FramePtr& frame : frames) {
+            const FrameImage& image = frame->image;
+            ASSERT_EQ(image.size(), (Size{64, 48}));
+            EXPECT_FALSE(image.opaque());
+            EXPECT_EQ(image.pixel(2, 2).a, 0);
+            EXPECT_EQ(image.pixel(60, 44).a, 0);
+            const Rgba inside = image.pixel(28, 16);
+            EXPECT_EQ(inside.a, 255);
+            EXPECT_GT(inside.b, 200);
+            EXPECT_LT(inside.r, 60);
+            const auto visible = visible_bounds_in(image, {0, 0, 64, 48});
+            ASSERT_TRUE(visible);
+            if (clip.exact) {
+                EXPECT_EQ(*visible, BLUE_BOX);
+            } else {
+                // Lossy alpha may spread a pixel or two past the box's edges.
+                EXPECT_NEAR(visible->left, BLUE_BOX.left, 2);
+                EXPECT_NEAR(visible->top, BLUE_BOX.top, 2);
+                EXPECT_NEAR(visible->right, BLUE_BOX.right, 2);
+                EXPECT_NEAR(visible->bottom, BLUE_BOX.bottom, 2);
+            }
+        }
+    }
+}
+
+TEST(DecodeVideo, AnAlphaChannelEverywhereOpaqueLeavesTheFramesOpaque)
+{
+    SKIP_WITHOUT_VIDEO();
+    // Kept in its planes (4:2:0 with alpha is smaller than RGBA), the frame is known to be
+    // opaque from its alpha plane; converted at once (ARGB), from its pixels.
+    const AlphaClip clips[] = {
+        {"opaque.mkv", "ffv1", "-c:v ffv1 -pix_fmt yuva420p", "red@1", true},
+        {"opaque.mov", "qtrle", "-c:v qtrle -pix_fmt argb", "red@1", true},
+    };
+    for (const AlphaClip& clip : clips)
+        if (const auto missing = ffmpeg_tool_unavailable(clip.encoder))
+            GTEST_SKIP() << *missing;
+    for (const AlphaClip& clip : clips) {
+        SCOPED_TRACE(clip.name);
+        TempFolder temp;
+        FrameList frames;
+        decode_video(write_alpha_clip(temp, clip), 10.0, 100, 500, frames);
+        ASSERT_EQ(frames.size(), 10u);
+        for (const FramePtr& frame : frames) {
+            EXPECT_TRUE(frame->image.opaque());
+            EXPECT_EQ(frame->image.pixel(2, 2).a, 255);
+            EXPECT_GT(frame->image.pixel(2, 2).r, 240);
+        }
+    }
+}
+
+TEST(DecodeVideo, PassingShowsTheAlphaAndLeavesTheFramesToBeReadAgain)
+{
+    SKIP_WITHOUT_VIDEO();
+    FrameList frames;
+    std::vector<Rgba> seen;
+    decode_video_passing(video_fixture("translucent.mov"), 10.0, 100, 500, frames,
+                         [&](const SourceFrame&, const Image& picture, int) {
+                             seen.push_back(picture.pixel(4, 4));
+                         });
+    ASSERT_EQ(seen.size(), 10u);
+    EXPECT_EQ(seen[0], (Rgba{255, 128, 0, 127}));
+    // Not known to be opaque: an export that trims needs the pixels again.
+    EXPECT_FALSE(frames[0]->image.opaque());
 }
 
 TEST(DecodeVideo, StopsAtMaxFrames)

@@ -134,32 +134,47 @@ TEST(AfterLoadSource, FailsWithoutFrames)
     }
 }
 
-TEST(LoadNotice, TellsOfAVideoTheFrameCapCutShort)
+// The notices' codes and texts, one "code: text" line each.
+std::string notice_lines(const Studio& studio)
+{
+    std::string lines;
+    for (const LoadNotice& notice : load_notices(studio))
+        lines += notice.code + ": " + notice.text + "\n";
+    return lines;
+}
+
+TEST(LoadNotices, TellOfAVideoCutShortOrMadeOpaque)
 {
     Studio studio;
     studio.source_path = "clips/clip.mp4";
-    EXPECT_EQ(load_notice(studio), "") << "no video loaded";
+    EXPECT_EQ(notice_lines(studio), "") << "no video loaded";
     studio.video = VideoRun{10.0, 500, 120.0, false};
-    EXPECT_EQ(load_notice(studio), "") << "not cut";
+    EXPECT_EQ(notice_lines(studio), "") << "not cut";
     struct Row {
         VideoRun run;
-        const char* notice;
+        const char* lines;
     };
     const Row table[] = {
         {{10.0, 500, 120.0, true},
-         "clip.mp4 runs 120 s; the first 50 s (500 frames at 10 per second) are used"},
+         "video_cut: clip.mp4 runs 120 s; the first 50 s (500 frames at 10 per second) are used\n"},
         {{10.0, 500, 61.46, true},
-         "clip.mp4 runs 61.46 s; the first 50 s (500 frames at 10 per second) are used"},
+         "video_cut: clip.mp4 runs 61.46 s; the first 50 s (500 frames at 10 per second) are "
+         "used\n"},
         {{4.0, 500, std::nullopt, true},
-         "clip.mp4 runs longer than 125 s; the first 125 s (500 frames at 4 per second) are used"},
+         "video_cut: clip.mp4 runs longer than 125 s; the first 125 s (500 frames at 4 per "
+         "second) are used\n"},
         // A stated length that contradicts the cut is not repeated.
         {{10.0, 500, 49.0, true},
-         "clip.mp4 runs longer than 50 s; the first 50 s (500 frames at 10 per second) are used"},
+         "video_cut: clip.mp4 runs longer than 50 s; the first 50 s (500 frames at 10 per "
+         "second) are used\n"},
+        {{10.0, 500, 20.0, false, true},
+         "alpha_dropped: clip.mp4 carries transparency that this installation's FFmpeg cannot "
+         "decode (it has no libvpx decoder); its frames are opaque\n"},
     };
     for (const Row& r : table) {
-        SCOPED_TRACE(r.notice);
+        SCOPED_TRACE(r.lines);
         studio.video = r.run;
-        EXPECT_EQ(load_notice(studio), r.notice);
+        EXPECT_EQ(notice_lines(studio), r.lines);
     }
 }
 

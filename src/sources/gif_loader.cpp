@@ -303,7 +303,7 @@ private:
             throw Error("The GIF file is truncated: " + name_);
         const int code_size = bytes[header.code_size_at];
         const std::size_t data_end = end_of_sub_blocks(header.code_size_at + 1);
-        set_palette(header, control);
+        set_palette(header, control, code_size);
         row_.resize(static_cast<std::size_t>(header.width));
         if (code_size > 11)
             throw Error("The GIF file is damaged" + at_image() + " (LZW code size " +
@@ -420,24 +420,31 @@ private:
                     " of the GIF uses a colour its colour table does not have: " + name_);
     }
 
-    void set_palette(const ImageHeader& header, const std::optional<GraphicsControlBlock>& control)
+    void set_palette(const ImageHeader& header, const std::optional<GraphicsControlBlock>& control,
+                     int code_size)
     {
         const std::uint8_t* local = reader_.bytes.data() + header.local_table_at;
         const ColorMapObject* global = gif_->SColorMap;
+        const bool has_global = global && global->Colors && global->ColorCount > 0;
         if (header.local_colours > 0)
             colour_count_ = header.local_colours;
-        else if (global && global->Colors && global->ColorCount > 0)
+        else if (has_global)
             colour_count_ = std::min(global->ColorCount, 256);
         else
-            throw Error("Image " + std::to_string(images_ + 1) +
-                        " of the GIF has no colour table: " + name_);
+            colour_count_ = std::min(1 << std::clamp(code_size, 1, 8), 256);
         for (int i = 0; i < colour_count_; ++i) {
             std::uint8_t rgba[4] = {0, 0, 0, 255};
             if (header.local_colours > 0) {
                 std::memcpy(rgba, local + 3 * i, 3);
-            } else {
+            } else if (has_global) {
                 const GifColorType& c = global->Colors[i];
                 rgba[0] = c.Red, rgba[1] = c.Green, rgba[2] = c.Blue;
+            } else {
+                // Without any colour table the format leaves the colours to the decoder: a grey
+                // ramp from black to white over the indices the image's code size can write
+                // keeps light and dark apart, whatever the encoder meant.
+                const auto grey = static_cast<std::uint8_t>(i * 255 / (colour_count_ - 1));
+                rgba[0] = rgba[1] = rgba[2] = grey;
             }
             std::memcpy(&palette_[static_cast<std::size_t>(i)], rgba, 4);
         }

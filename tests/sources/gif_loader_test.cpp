@@ -358,8 +358,6 @@ TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
         {"tall.gif", make_gif(GifRecipe{10, 16385, COLOURS, {}}), "tall.gif"},
         {"zero.gif", make_gif(GifRecipe{0, 5, COLOURS, {image_at(0, 0, {"0"})}}), "zero.gif"},
         {"no-image.gif", make_gif(GifRecipe{8, 8, COLOURS, {}}), "No frames found."},
-        {"no-colours.gif", make_gif(GifRecipe{1, 1, {}, {image_at(0, 0, {"0"})}}),
-         "no colour table"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -370,6 +368,21 @@ TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
         EXPECT_NE(message.find(row.message_part), std::string::npos) << message;
         EXPECT_TRUE(frames.empty());
     }
+}
+
+// Without a global or local table the colours are the decoder's to choose: a grey ramp over
+// the indices the code size can write (8 bits here), so the picture keeps its light and dark.
+TEST_F(GifLoaderTest, AGifWithoutAnyColourTableLoadsInGreys)
+{
+    GifImageSpec image;
+    image.width = 3;
+    image.height = 1;
+    image.indices = {0, 1, 255};
+    const FrameList frames = decode(GifRecipe{3, 1, {}, {image}});
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->image.pixel(0, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(frames[0]->image.pixel(1, 0), (Rgba{1, 1, 1, 255}));
+    EXPECT_EQ(frames[0]->image.pixel(2, 0), (Rgba{255, 255, 255, 255}));
 }
 
 TEST_F(GifLoaderTest, FailuresMidFileKeepTheFramesBefore)

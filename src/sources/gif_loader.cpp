@@ -6,8 +6,8 @@
 #include "base/serial_worker.h"
 #include "imaging/image_ops.h"
 #include "sources/frame_memory.h"
+#include "sources/gif_lzw.h"
 #include "sources/gif_regular_lzw.h"
-#include "sources/gif_wide_lzw.h"
 #include "sources/indexed_picture.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
@@ -308,10 +308,8 @@ private:
         if (code_size > 11)
             throw Error("The GIF file is damaged" + at_image() + " (LZW code size " +
                         std::to_string(code_size) + " is out of range): " + name_);
-        if (code_size > 8)
-            draw_wide_codes(header, code_size);
-        else
-            draw_with_giflib(header, descriptor_at, data_end);
+        if (code_size > 8 || !draw_regular_image(header))
+            draw_lzw_codes(header, code_size);
         return data_end;
     }
 
@@ -326,28 +324,6 @@ private:
             for (int y = pass.first_row; y < header.height; y += pass.step)
                 rows.push_back(y);
         return rows;
-    }
-
-    void draw_with_giflib(const ImageHeader& header, std::size_t descriptor_at,
-                          std::size_t data_end)
-    {
-        if (DGifGetImageDesc(gif_.get()) == GIF_ERROR)
-            fail();
-        if (draw_regular_image(header))
-            return;
-        int rows_done = 0;
-        for (const int y : stored_row_order(header)) {
-            if (DGifGetLine(gif_.get(), row_.data(), header.width) == GIF_ERROR) {
-                if (!data_ended_early(data_end))
-                    fail();
-                // Viewers show what arrived and leave the rest of the image undrawn.
-                const int decoded = redecode_failed_row(descriptor_at, rows_done);
-                draw_row(header.top + y, header.left, decoded);
-                return;
-            }
-            draw_row(header.top + y, header.left, header.width);
-            ++rows_done;
-        }
     }
 
     // Draws the image through the fast decoder when its data is regular; false, with nothing
@@ -372,46 +348,21 @@ private:
         return true;
     }
 
-    void draw_wide_codes(const ImageHeader& header, int code_size)
+    // Draws what the data holds up to its end, its last pixel or a code past the table,
+    // whichever comes first. Viewers show what arrived of an image cut short and leave the rest
+    // undrawn; a code the table does not hold yet is read the same way at every code size.
+    void draw_lzw_codes(const ImageHeader& header, int code_size)
     {
-        WideLzwDecoder lzw(reader_.bytes, header.code_size_at + 1, code_size);
+        LzwDecoder lzw(reader_.bytes, header.code_size_at + 1, code_size);
         for (const int y : stored_row_order(header)) {
             int filled = 0;
             const auto status = lzw.read(row_.data(), header.width, filled);
             draw_row(header.top + y, header.left, filled);
-            if (status == WideLzwDecoder::Status::bad_colour)
+            if (status == LzwDecoder::Status::bad_colour)
                 throw_bad_colour();
-            if (status == WideLzwDecoder::Status::bad_code)
-                throw Error("The GIF file is damaged" + at_image() +
-                            " (invalid LZW code): " + name_);
-            if (status == WideLzwDecoder::Status::ended)
+            if (status != LzwDecoder::Status::more)
                 return;
         }
-    }
-
-    // The image data stopped before its last pixel: an end code came early, or the sub-blocks
-    // ran out. Anything else is a damaged code stream.
-    bool data_ended_early(std::size_t data_end) const
-    {
-        return gif_->Error == D_GIF_ERR_EOF_TOO_SOON ||
-               (gif_->Error == D_GIF_ERR_IMAGE_DEFECT && reader_.offset == data_end);
-    }
-
-    // giflib does not say how much of a failed line it filled, so the image is decoded again up
-    // to that line and then one pixel at a time. Returns how many pixels of it are valid.
-    int redecode_failed_row(std::size_t descriptor_at, int rows_done)
-    {
-        reader_.offset = descriptor_at;
-        if (DGifGetImageDesc(gif_.get()) == GIF_ERROR)
-            return 0;
-        const int width = gif_->Image.Width;
-        for (int row = 0; row < rows_done; ++row)
-            if (DGifGetLine(gif_.get(), row_.data(), width) == GIF_ERROR)
-                return 0;
-        int decoded = 0;
-        while (decoded < width && DGifGetLine(gif_.get(), row_.data() + decoded, 1) == GIF_OK)
-            ++decoded;
-        return decoded;
     }
 
     [[noreturn]] void throw_bad_colour() const

@@ -1,15 +1,15 @@
-#include "sources/gif_wide_lzw.h"
+#include "sources/gif_lzw.h"
 
 namespace vantelle {
 
-WideLzwDecoder::WideLzwDecoder(const std::vector<std::uint8_t>& bytes, std::size_t data_at,
-                               int min_code_size)
+LzwDecoder::LzwDecoder(const std::vector<std::uint8_t>& bytes, std::size_t data_at,
+                       int min_code_size)
     : bytes_(bytes), at_(data_at), clear_(1 << min_code_size), min_code_size_(min_code_size)
 {
     reset();
 }
 
-WideLzwDecoder::Status WideLzwDecoder::read(std::uint8_t* out, int count, int& filled)
+LzwDecoder::Status LzwDecoder::read(std::uint8_t* out, int count, int& filled)
 {
     filled = 0;
     while (filled < count) {
@@ -25,14 +25,14 @@ WideLzwDecoder::Status WideLzwDecoder::read(std::uint8_t* out, int count, int& f
     return Status::more;
 }
 
-void WideLzwDecoder::reset()
+void LzwDecoder::reset()
 {
     next_ = clear_ + 2;
     width_ = min_code_size_ + 1;
     previous_ = -1;
 }
 
-bool WideLzwDecoder::next_code(int& code)
+bool LzwDecoder::next_code(int& code)
 {
     while (bit_count_ < width_) {
         if (block_left_ == 0) {
@@ -52,7 +52,7 @@ bool WideLzwDecoder::next_code(int& code)
     return true;
 }
 
-WideLzwDecoder::Status WideLzwDecoder::expand_next_code()
+LzwDecoder::Status LzwDecoder::expand_next_code()
 {
     int code = 0;
     if (!next_code(code) || code == clear_ + 1)

@@ -7,17 +7,23 @@
 
 namespace vantelle {
 
-// LZW data whose minimum code size is 9 to 11 bits. giflib refuses anything above 8, yet
-// viewers accept it, so the GIF decoder hands such images to this one.
-class WideLzwDecoder {
+// A GIF image's LZW data, of any minimum code size from 2 to 11 bits, decoded a row at a time
+// and telling why it stopped. The GIF decoder gives it what its fast decoder does not take: data
+// with codes wider than 8 bits (which viewers accept and giflib refuses), and data that is not
+// regular (an early end, a code the table does not hold yet).
+class LzwDecoder {
 public:
-    enum class Status { more, ended, bad_code, bad_colour };
+    enum class Status {
+        more,       // the data may hold more pixels
+        ended,      // an end code, or the data ran out
+        bad_code,   // a code past the table: what came before it stands
+        bad_colour, // a literal past 255, which no pixel can hold (code sizes above 8)
+    };
 
     // Reads the sub-blocks of `bytes` from `data_at` (just past the code size byte).
-    WideLzwDecoder(const std::vector<std::uint8_t>& bytes, std::size_t data_at, int min_code_size);
+    LzwDecoder(const std::vector<std::uint8_t>& bytes, std::size_t data_at, int min_code_size);
 
-    // Fills `out` with up to `count` pixels; `filled` says how many arrived. Status::more means
-    // the data may hold more pixels.
+    // Fills `out` with up to `count` pixels; `filled` says how many arrived.
     Status read(std::uint8_t* out, int count, int& filled);
 
 private:

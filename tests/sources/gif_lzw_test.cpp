@@ -1,10 +1,14 @@
+#include "sources/gif_loader.h"
+#include "sources/gif_lzw.h"
 #include "sources/gif_regular_lzw.h"
+#include "support/test_paths.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,12 +158,30 @@ public:
             reset();
     }
 
-    // A GIF of one width x height image with a 2^min-colour table holding these codes.
+    // The codes as an image's data: sub-blocks and their terminator.
+    Bytes data() const
+    {
+        Bytes packed = data_;
+        if (count_ > 0)
+            packed.push_back(std::uint8_t(bits_));
+        Bytes blocks;
+        for (std::size_t at = 0; at < packed.size(); at += 255) {
+            const std::size_t n = std::min<std::size_t>(255, packed.size() - at);
+            blocks.push_back(std::uint8_t(n));
+            blocks.insert(blocks.end(), packed.begin() + std::ptrdiff_t(at),
+                          packed.begin() + std::ptrdiff_t(at + n));
+        }
+        blocks.push_back(0);
+        return blocks;
+    }
+
+    // A GIF of one width x height image with a black table of 2^min colours (256 at most)
+    // holding these codes.
     Bytes file(int width, int height)
     {
         if (count_ > 0)
             data_.push_back(std::uint8_t(bits_));
-        const int bits = min_ - 1;
+        const int bits = std::min(min_, 8) - 1; // wider codes still index 256 colours at most
         const Bytes header = {'G',
                               'I',
                               'F',
@@ -254,6 +276,102 @@ TEST(RegularLzwDecoder, DeclinesIrregularData)
         for (const int code : c.codes)
             codes.put(code);
         EXPECT_TRUE(decode_regular(codes.file(width, height), width * height).empty());
+    }
+}
+
+struct LzwRead {
+    Bytes pixels;
+    LzwDecoder::Status status;
+};
+
+// Everything `codes` decode to, read a few pixels at a time as rows are, and why it stopped.
+LzwRead read_all(int min_code_size, const std::vector<int>& codes)
+{
+    CodeWriter writer(min_code_size);
+    for (const int code : codes)
+        writer.put(code);
+    const Bytes data = writer.data();
+    LzwDecoder lzw(data, 0, min_code_size);
+    LzwRead read{{}, LzwDecoder::Status::more};
+    std::uint8_t row[3];
+    while (read.status == LzwDecoder::Status::more && read.pixels.size() < 10000) {
+        int filled = 0;
+        read.status = lzw.read(row, 3, filled);
+        read.pixels.insert(read.pixels.end(), row, row + filled);
+    }
+    return read;
+}
+
+TEST(LzwDecoder, ReadsEveryCodeSizeAndSaysWhyItStopped)
+{
+    using S = LzwDecoder::Status;
+    struct Row {
+        const char* name;
+        int min_code_size;
+        std::vector<int> codes;
+        Bytes pixels;
+        S status;
+    };
+    std::vector<int> ones_2(1, 4);
+    ones_2.insert(ones_2.end(), 40, 1); // the codes grow from 3 bits to 6 on the way
+    ones_2.push_back(5);
+    std::vector<int> count_9(1, 512);
+    for (int i = 0; i < 600; ++i) // past 1024 entries: the codes grow to 11 bits
+        count_9.push_back(i % 256);
+    count_9.push_back(513);
+    Bytes counted_9;
+    for (int i = 0; i < 600; ++i)
+        counted_9.push_back(std::uint8_t(i % 256));
+    const Row rows[] = {
+        // 2 bits: clear 4, end 5, first string 6.
+        {"strings", 2, {4, 1, 2, 6, 5}, {1, 2, 1, 2}, S::ended},
+        {"the string being defined", 2, {4, 1, 6, 5}, {1, 1, 1}, S::ended},
+        {"a clear code midway", 2, {4, 1, 2, 4, 3, 6, 5}, {1, 2, 3, 3, 3}, S::ended},
+        {"codes growing wider", 2, ones_2, Bytes(40, 1), S::ended},
+        {"a code past the table", 2, {4, 1, 2, 1, 12, 1, 5}, {1, 2, 1}, S::bad_code},
+        {"a string before any string", 2, {4, 6, 1, 5}, {}, S::bad_code},
+        // 8 bits: clear 256, end 257.
+        {"strings at 8 bits", 8, {256, 65, 66, 258, 257}, {65, 66, 65, 66}, S::ended},
+        {"a code past the table at 8 bits", 8, {256, 65, 66, 300, 65, 257}, {65, 66}, S::bad_code},
+        // 9 to 11 bits: clear 512, 1024, 2048.
+        {"strings at 9 bits", 9, {512, 200, 255, 514, 513}, {200, 255, 200, 255}, S::ended},
+        {"codes growing to 11 bits", 9, count_9, counted_9, S::ended},
+        {"a literal no pixel can hold", 9, {512, 7, 300, 513}, {7}, S::bad_colour},
+        {"a code past the table at 9 bits", 9, {512, 7, 8, 600, 513}, {7, 8}, S::bad_code},
+        {"strings at 10 bits", 10, {1024, 9, 1026, 1025}, {9, 9, 9}, S::ended},
+        {"strings at 11 bits", 11, {2048, 1, 2, 2050, 2049}, {1, 2, 1, 2}, S::ended},
+        {"a code past the table at 11 bits", 11, {2048, 1, 2100, 2049}, {1}, S::bad_code},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LzwRead read = read_all(row.min_code_size, row.codes);
+        EXPECT_EQ(read.pixels, row.pixels);
+        EXPECT_EQ(read.status, row.status);
+    }
+}
+
+// A code past the table ends the image where it stands, at every code size: what came before it
+// is drawn, the rest stays clear, and the load goes on.
+TEST(GifLoader, ACodePastTheTableEndsTheImageAtEveryCodeSize)
+{
+    testing_support::TempFolder temp;
+    for (const int min_code_size : {2, 8, 9, 11}) {
+        SCOPED_TRACE(testing::Message() << min_code_size << "-bit codes");
+        const int clear = 1 << min_code_size;
+        CodeWriter codes(min_code_size);
+        // Two strings are defined, so the table ends at clear + 4.
+        for (const int code : {clear, 1, 0, 1, clear + 8, 1, clear + 1})
+            codes.put(code);
+        const auto path = temp.path() / ("past_table_" + std::to_string(min_code_size) + ".gif");
+        const Bytes file = codes.file(6, 1);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        FrameList frames;
+        decode_gif(path, frames);
+        ASSERT_EQ(frames.size(), 1u);
+        const FrameImage& image = frames[0]->image;
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(image.pixel(x, 0).a, x < 3 ? 255 : 0) << "pixel " << x;
     }
 }
 

@@ -31,7 +31,10 @@ inline constexpr std::array<std::string_view, 2> SCRIPT_TYPES = {SCRIPT_TYPE_TEX
 
 // A video load stops after this many frames.
 inline constexpr int MAX_VIDEO_FRAMES = 500;
-// A GIF whose logical screen is wider or taller than this is refused before anything is decoded.
+// A GIF whose logical screen holds more pixels than a square of this side is refused before
+// anything is decoded. The area counts, not a side: a 65535 x 1 strip is a small picture.
 inline constexpr int MAX_SOURCE_SIDE = 16384;
+inline constexpr long long MAX_SOURCE_PIXELS =
+    static_cast<long long>(MAX_SOURCE_SIDE) * MAX_SOURCE_SIDE;
 
 } // namespace vantelle

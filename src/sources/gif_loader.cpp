@@ -167,9 +167,9 @@ private:
             throw Error("The GIF file is truncated: " + name_);
         }
         const int width = gif_->SWidth, height = gif_->SHeight;
-        if (width > MAX_SOURCE_SIDE || height > MAX_SOURCE_SIDE)
+        if (static_cast<long long>(width) * height > MAX_SOURCE_PIXELS)
             throw Error("The GIF is " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels, larger than the " + std::to_string(MAX_SOURCE_SIDE) + " x " +
+                        " pixels, more than the " + std::to_string(MAX_SOURCE_SIDE) + " x " +
                         std::to_string(MAX_SOURCE_SIDE) + " that can be loaded: " + name_);
         if (width <= 0 || height <= 0)
             throw Error("The GIF has an empty picture area (" + std::to_string(width) + " x " +

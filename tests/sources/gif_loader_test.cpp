@@ -354,8 +354,11 @@ TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
         {"empty.gif", "", "empty.gif"},
         {"stub.gif", "GIF", "Not a GIF file: stub.gif"},
         {"header.gif", tiny.substr(0, 9), "truncated: header.gif"},
-        {"huge.gif", make_gif(GifRecipe{20000, 10, COLOURS, {}}), "huge.gif"},
-        {"tall.gif", make_gif(GifRecipe{10, 16385, COLOURS, {}}), "tall.gif"},
+        // More pixels than 16384 x 16384, whatever the shape; a long strip is no such picture.
+        {"huge.gif", make_gif(GifRecipe{20000, 16384, COLOURS, {image_at(0, 0, {"0"})}}),
+         "is 20000 x 16384 pixels, more than the 16384 x 16384 that can be loaded: huge.gif"},
+        {"tall.gif", make_gif(GifRecipe{16385, 16385, COLOURS, {image_at(0, 0, {"0"})}}),
+         "more than the 16384 x 16384"},
         {"zero.gif", make_gif(GifRecipe{0, 5, COLOURS, {image_at(0, 0, {"0"})}}), "zero.gif"},
         {"no-image.gif", make_gif(GifRecipe{8, 8, COLOURS, {}}), "No frames found."},
     };
@@ -383,6 +386,23 @@ TEST_F(GifLoaderTest, AGifWithoutAnyColourTableLoadsInGreys)
     EXPECT_EQ(frames[0]->image.pixel(0, 0), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(frames[0]->image.pixel(1, 0), (Rgba{1, 1, 1, 255}));
     EXPECT_EQ(frames[0]->image.pixel(2, 0), (Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(GifLoaderTest, ALongStripLoads)
+{
+    for (const Size size : {Size{65535, 1}, Size{1, 65535}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        GifImageSpec strip;
+        strip.width = size.width;
+        strip.height = size.height;
+        strip.indices.assign(65535, 1);
+        strip.indices.back() = 2;
+        const FrameList frames = decode(GifRecipe{size.width, size.height, COLOURS, {strip}});
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0]->image.size(), size);
+        EXPECT_EQ(frames[0]->image.pixel(0, 0), (Rgba{0, 255, 0, 255}));
+        EXPECT_EQ(frames[0]->image.pixel(size.width - 1, size.height - 1), (Rgba{0, 0, 255, 255}));
+    }
 }
 
 TEST_F(GifLoaderTest, FailuresMidFileKeepTheFramesBefore)

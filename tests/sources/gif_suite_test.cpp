@@ -128,9 +128,7 @@ struct Refusal {
     const char* message_part;
 };
 const Refusal REFUSED_CASES[] = {
-    {"no-data", "No frames found."},        // a screen with no image holds no frame to show
-    {"max-width", "larger than the 16384"}, // screens above the size limit are refused
-    {"max-height", "larger than the 16384"},
+    {"no-data", "No frames found."}, // a screen with no image holds no frame to show
 };
 
 const Refusal* refusal_for(const std::string& test)

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and runs one loader's harness: scripts/fuzz.sh gif|video [seconds].
+# Builds the fuzz preset and runs one loader's harness: scripts/fuzz.sh gif|gif_lzw|video [seconds].
 # Starts from the seeds in fuzz/corpus/<name> and keeps what it learns in build/fuzz/corpus/<name>;
 # an input that breaks the loader is saved in build/fuzz/artifacts/<name>/ and ends the run.
 # Runs at the lowest priority, one process, so it never slows builds on the same machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-name="${1:?usage: scripts/fuzz.sh gif|video [seconds]}"
+name="${1:?usage: scripts/fuzz.sh gif|gif_lzw|video [seconds]}"
 seconds="${2:-600}"
 case "$name" in
-gif | video) ;;
+gif | gif_lzw | video) ;;
 *)
-    echo "unknown harness: $name (gif or video)" >&2
+    echo "unknown harness: $name (gif, gif_lzw or video)" >&2
     exit 2
     ;;
 esac

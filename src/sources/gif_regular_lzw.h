@@ -11,7 +11,8 @@ namespace vantelle {
 // them. Every string in the code table is a stretch of pixels already decoded, so a code is
 // expanded by copying that stretch instead of walking the table one pixel at a time as giflib
 // does. Anything irregular (data that ends early, an end code before the last pixel, a code the
-// table does not hold yet) is left to giflib, whose reading of damaged data the loader follows.
+// table does not hold yet) is left to LzwDecoder, which reads it code by code and says where and
+// why it stopped.
 class RegularLzwDecoder {
 public:
     // Decodes the image whose data sub-blocks start at `bytes[at]` (just past the code size

@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Bytes fast(count);
     vantelle::RegularLzwDecoder regular;
-    const bool regular_took = regular.decode(image.file, image.data_at, image.min_code_size,
-                                             fast.data(), count);
+    const bool regular_took =
+        regular.decode(image.file, image.data_at, image.min_code_size, fast.data(), count);
     if (regular_took && oracle.empty())
         disagree("the fast decoder took data giflib refuses");
     if (regular_took && fast != oracle)
@@ -119,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int filled = 0;
         const auto status =
             lzw.read(rows.data() + std::size_t(y) * std::size_t(image.width), image.width, filled);
-        complete = filled == image.width && (status == vantelle::LzwDecoder::Status::more ||
-                                             (status == vantelle::LzwDecoder::Status::ended &&
-                                              y == image.height - 1));
+        complete = filled == image.width &&
+                   (status == vantelle::LzwDecoder::Status::more ||
+                    (status == vantelle::LzwDecoder::Status::ended && y == image.height - 1));
     }
     if (regular_took && !(complete && rows == fast))
         disagree("the fast decoder took data the code-by-code decoder reads otherwise");

@@ -173,12 +173,30 @@ Libs: -L\${prefix}/lib -lspng -lz
 PC
 }
 
+# libvpx's VP8 and VP9 decoders, static, for the WebM stickers whose alpha travels beside each
+# picture: FFmpeg's own decoders leave that alpha out. No encoders, tools or tests.
+build_libvpx() {
+    local version=$1 prefix=$2 build=$3
+    local source
+    source=$(fetch_source libvpx "$version")
+    (cd "$build" && CROSS=$target- CC=$target-gcc-posix CXX=$target-g++-posix \
+        "$source/configure" --target=x86_64-win64-gcc --prefix="$prefix" --as=nasm \
+        --enable-static --disable-shared --disable-examples --disable-tools --disable-docs \
+        --disable-unit-tests --disable-install-bins --disable-install-srcs \
+        --enable-vp8-decoder --enable-vp9-decoder --disable-vp8-encoder --disable-vp9-encoder \
+        >"$build/configure.log" 2>&1) || failed "$build/configure.log"
+    make -C "$build" -j "$jobs" >"$build/build.log" 2>&1 || failed "$build/build.log"
+    make -C "$build" install >/dev/null
+}
+
 # Only what the program decodes: the common camera, phone and web formats in the containers they
 # come in, read from files, and MPEG-1/2 as older camcorders, DVDs and broadcast recordings
 # hold it (in MPEG-PS, MPEG-TS or as a bare stream). Shared DLLs, since the program loads them by
 # name with the first video. APNG files need their own demuxer; a still PNG is recognised (the
 # png_pipe demuxer) so that the program can say it is a still picture. FFmpeg 5.1's own AV1
-# decoder decodes through a hardware accelerator only, so AV1 is left out.
+# decoder decodes through a hardware accelerator only, so AV1 is left out. Video with
+# transparency: libvpx's decoders (linked in statically) for WebM with alpha, ProRes 4444,
+# QuickTime Animation, PNG in MOV and FFV1.
 build_ffmpeg() {
     local version=$1 prefix=$2 build=$3
     local source
@@ -186,7 +204,7 @@ build_ffmpeg() {
     # A folder holding only the static zlib, searched first, so that -lz finds it.
     mkdir -p "$build/zlib"
     ln -sf "$zlib_static" "$build/zlib/libz.a"
-    (cd "$build" && "$source/configure" --prefix="$prefix" \
+    (cd "$build" && PKG_CONFIG_PATH="$libvpx_prefix/lib/pkgconfig" "$source/configure" --prefix="$prefix" \
         --enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=$target- \
         --cc=$target-gcc-posix --cxx=$target-g++-posix \
         --pkg-config=pkg-config --pkg-config-flags=--static \
@@ -194,8 +212,9 @@ build_ffmpeg() {
         --disable-programs --disable-doc --disable-network --disable-autodetect \
         --disable-avdevice --disable-avfilter --disable-swresample --disable-postproc \
         --disable-everything \
-        --enable-w32threads --enable-zlib \
+        --enable-w32threads --enable-zlib --enable-libvpx \
         --enable-decoder=h264,hevc,vp8,vp9,mpeg4,mjpeg,prores,png,apng,mpeg1video,mpeg2video \
+        --enable-decoder=libvpx_vp8,libvpx_vp9,qtrle,ffv1 \
         --enable-parser=h264,hevc,vp8,vp9,mpeg4video,mjpeg,png,mpegvideo \
         --enable-demuxer=mov,matroska,avi,mpegts,mpegps,mpegvideo,apng,image_png_pipe \
         --enable-protocol=file \
@@ -248,8 +267,11 @@ package_version() { dpkg-query -W -f='${Version}' "$1" | sed 's/^[0-9]*://'; }
 
 build giflib "$(source_version giflib)"
 build libspng "$(source_version libspng)"
+libvpx_version=$(source_version libvpx)
+build libvpx "$libvpx_version"
+libvpx_prefix=$deps/libvpx-$libvpx_version
 # FFmpeg's prefix is named by its configuration too, which changes more often than its version.
-build ffmpeg "$(source_version ffmpeg)-$(declare -f build_ffmpeg | sha256sum | cut -c 1-8)"
+build ffmpeg "$(source_version ffmpeg)-vpx$libvpx_version-$(declare -f build_ffmpeg | sha256sum | cut -c 1-8)"
 build googletest "$(package_version libgtest-dev)"
 build debian_headers "cli11-$(package_version libcli11-dev)-json-$(package_version nlohmann-json3-dev)"
 

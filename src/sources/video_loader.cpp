@@ -10,6 +10,7 @@
 #include "sources/picture_arena.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
+#include "sources/tick_sampler.h"
 #include "sources/unshown_pictures.h"
 #include "sources/video_stream_values.h"
 
@@ -459,12 +460,8 @@ private:
     std::string file_name_;
 };
 
-// Decodes one video stream and samples it at a constant rate the way FFmpeg's fps filter does
-// with its defaults: output tick n shows the latest picture whose timestamp, rounded to the
-// nearest tick, is at or before n. Ticks start at the first picture's rounded timestamp and end
-// before the rounded end of the last picture, so pictures repeat when the source is slower and
-// are dropped when it is faster. Frames are turned and mirrored as the stream's display matrix
-// asks, so they look as a player shows them.
+// Decodes one video stream and samples it at a constant rate as TickSampler tells. Frames are
+// turned and mirrored as the stream's display matrix asks, so they look as a player shows them.
 class VideoReader {
     // Packets read before the one being decoded; the pictures they hold tell which of the
     // pictures decoded before them are replaced. Reordering spans a few packets.
@@ -728,27 +725,25 @@ private:
         const std::int64_t duration = picture_duration(picture);
         end_time_ = time + (duration > 0 ? duration : default_duration_);
         const std::int64_t tick = to_tick(time);
-        if (!holding_) {
-            next_tick_ = tick;
+        if (!ticks_.holding()) {
             stored_size_ = {picture->width, picture->height};
             output_size_ = orientation_.shown_size(stored_size_);
-        } else {
-            // The held picture stays on screen for every tick before the new one is due.
-            while (tick > next_tick_)
-                if (!emit_held())
-                    return false;
         }
-        hold(picture);
+        // The held picture stays on screen for every tick before the new one is due.
+        while (ticks_.held_due_before(tick))
+            if (!emit_held())
+                return false;
+        hold(picture, tick);
         return true;
     }
 
     void finish()
     {
         const std::int64_t end_tick = to_tick(end_time_);
-        while (holding_ && next_tick_ < end_tick)
+        while (ticks_.held_due_before_end(end_tick))
             if (!emit_held())
                 break;
-        reached_end_ = !holding_ || next_tick_ >= end_tick;
+        reached_end_ = ticks_.reached(end_tick);
     }
 
     std::int64_t to_tick(std::int64_t time) const
@@ -758,11 +753,11 @@ private:
             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     }
 
-    void hold(AVFrame* picture)
+    void hold(AVFrame* picture, std::int64_t tick)
     {
         ff().av_frame_unref(held_.get());
         ff().av_frame_move_ref(held_.get(), picture);
-        holding_ = true;
+        ticks_.hold(tick);
         held_emitted_ = false;
     }
 
@@ -784,7 +779,7 @@ private:
             pass_on(!held_emitted_);
         task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), expected_);
         held_emitted_ = true;
-        ++next_tick_;
+        ticks_.shown();
         return !full();
     }
 
@@ -878,7 +873,7 @@ private:
     std::int64_t default_duration_ = 0;
     std::int64_t start_offset_ = 0;
     std::int64_t end_time_ = 0;
-    std::int64_t next_tick_ = 0;
+    TickSampler ticks_;
     int next_index_ = 0;
     int first_decode_error_ = 0;
     Orientation orientation_;
@@ -887,7 +882,6 @@ private:
     Image unturned_;
     PictureArena arena_;
     std::size_t bytes_held_ = 0; // by the frames decoded so far
-    bool holding_ = false;
     bool held_emitted_ = false;
     bool reached_end_ = false; // every tick up to the last picture's end was sampled
     // Where the visitor sees the frames passed on, a few frames behind the decoder so that

@@ -196,7 +196,8 @@ build_libvpx() {
 # png_pipe demuxer) so that the program can say it is a still picture. FFmpeg 5.1's own AV1
 # decoder decodes through a hardware accelerator only, so AV1 is left out. Video with
 # transparency: libvpx's decoders (linked in statically) for WebM with alpha, ProRes 4444,
-# QuickTime Animation, PNG in MOV and FFV1.
+# QuickTime Animation, PNG in MOV and FFV1. Image sequences: JPEG, BMP, TIFF and TGA pictures
+# through the image2 demuxer (and the pipe ones that tell a picture by its bytes).
 build_ffmpeg() {
     local version=$1 prefix=$2 build=$3
     local source
@@ -214,9 +215,10 @@ build_ffmpeg() {
         --disable-everything \
         --enable-w32threads --enable-zlib --enable-libvpx \
         --enable-decoder=h264,hevc,vp8,vp9,mpeg4,mjpeg,prores,png,apng,mpeg1video,mpeg2video \
-        --enable-decoder=libvpx_vp8,libvpx_vp9,qtrle,ffv1 \
+        --enable-decoder=libvpx_vp8,libvpx_vp9,qtrle,ffv1,bmp,tiff,targa \
         --enable-parser=h264,hevc,vp8,vp9,mpeg4video,mjpeg,png,mpegvideo \
         --enable-demuxer=mov,matroska,avi,mpegts,mpegps,mpegvideo,apng,image_png_pipe \
+        --enable-demuxer=image2,image_jpeg_pipe,image_bmp_pipe,image_tiff_pipe \
         --enable-protocol=file \
         --enable-swscale \
         --extra-ldflags="-static-libgcc -L$build/zlib" >"$build/configure.log" 2>&1) ||

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "gif_test_helpers.h"
 #include "sources/frame_memory.h"
+#include "sources/source_memory.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 
@@ -482,6 +483,29 @@ TEST_F(GifLoaderTest, MemoryBudgetStopsTheLoad)
     EXPECT_EQ(message, "Not enough memory to load test.gif: its 4 frames of 10 x 10 pixels need "
                        "about 800 bytes, but only 700 bytes is available.");
     EXPECT_EQ(frames.size(), 0u);
+}
+
+// 204 bytes: eight one-pixel images on a 16384 x 16384 screen, which every decode would hold as
+// eight whole pictures.
+TEST_F(GifLoaderTest, FramesHoldingTooManyPixelsInAllAreRefusedByEveryDecode)
+{
+    const GifImageSpec dot = image_at(0, 0, {"1"});
+    const fs::path path = write(GifRecipe{16384, 16384, COLOURS, std::vector(8, dot)});
+    const std::string expected = "The GIF's 8 frames of 16384 x 16384 pixels hold 2147 million "
+                                 "pixels in all, more than the 1073 million that can be loaded "
+                                 "(every frame takes the whole picture area, however small its "
+                                 "image): test.gif";
+    FrameList held;
+    EXPECT_EQ(failure(path, held), expected);
+    FrameList passed;
+    try {
+        decode_gif_passing(path, passed, [](const SourceFrame&, const Image&, int) {});
+        ADD_FAILURE() << "loaded";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.what(), expected);
+    }
+    // Four such frames are within the limit: the rule counts pixels, not the screen alone.
+    EXPECT_NO_THROW(check_gif_frame_pixels(path, MemoryNeed{4, {16384, 16384}, 0.0}));
 }
 
 } // namespace

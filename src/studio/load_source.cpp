@@ -173,6 +173,12 @@ int frame_duration_ms(const std::string& fps_text)
     return std::max(static_cast<int>(1000.0 / clamped_rate(fps_text)), 1);
 }
 
+int shown_duration_ms(const Studio& studio, const SourceFrame& frame)
+{
+    return studio.sequence_files.empty() ? frame.duration_ms
+                                         : frame_duration_ms(studio.settings.fps_var);
+}
+
 std::filesystem::path without_trailing_separator(const std::filesystem::path& path)
 {
     std::filesystem::path trimmed = path;

@@ -45,6 +45,10 @@ void load_image_files(Studio& studio, const std::vector<std::filesystem::path>& 
 // reads as 10.
 int frame_duration_ms(const std::string& fps_text);
 
+// How long playback shows `frame` of the studio's source: an image sequence's frames follow the
+// FPS as it is now, since their pictures carry no timing of their own; other frames keep theirs.
+int shown_duration_ms(const Studio& studio, const SourceFrame& frame);
+
 // load_gif and load_video for frames that keep no pictures: each is shown to `visit` as it is
 // decoded (see decode_gif_passing and decode_video_passing).
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,

@@ -146,6 +146,9 @@ TEST(LoadImageSequence, FramesLastAsTheFpsSaysAndTheSourceIsTheFolderOrFirstFile
     EXPECT_EQ(source_kind(studio), SourceKind::ImageSequence);
     EXPECT_EQ(source_paths(studio), std::vector{temp.path() / "render"});
     EXPECT_EQ(*studio.frames[9]->image.pixels(), testing_support::sequence_frame(10));
+    // Playback follows a later change of the FPS; a GIF's frames keep their own durations.
+    studio.settings.fps_var = "5";
+    EXPECT_EQ(shown_duration_ms(studio, *studio.frames[0]), 200);
 
     // Files chosen one by one (as a shell's glob orders them) load by name too; the first names
     // the sequence, and all of them load it again.
@@ -160,6 +163,7 @@ TEST(LoadImageSequence, FramesLastAsTheFpsSaysAndTheSourceIsTheFolderOrFirstFile
     // A GIF afterwards is a GIF again.
     load_any_source(studio, sample_gif());
     EXPECT_TRUE(studio.sequence_files.empty());
+    EXPECT_EQ(shown_duration_ms(studio, *studio.frames[0]), 70);
     EXPECT_EQ(source_kind(studio), SourceKind::Gif);
 
     // Several sources are a sequence only when every one is an image.

@@ -4,6 +4,7 @@
 #include "base/path_text.h"
 #include "sources/ffmpeg_api.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>

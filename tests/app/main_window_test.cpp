@@ -880,7 +880,7 @@ TEST(MainWindow, ADroppedFileLoadsAndSeveralAtOnceAreRefused)
 }
 
 // A dropped folder is an image sequence, which the recent list opens again; several image
-// files dropped together are one too, but a mix with another kind is refused.
+// files dropped or opened together are one too, but a mix with another kind is refused.
 TEST(MainWindow, ADroppedFolderOrSetOfImagesLoadsAsASequence)
 {
     std::filesystem::remove(recent_files_path());
@@ -907,6 +907,16 @@ TEST(MainWindow, ADroppedFolderOrSetOfImagesLoadsAsASequence)
     settle(window);
     EXPECT_EQ(window.studio().frames.size(), 12u);
     EXPECT_EQ(window.studio().source_path, folder.path() / "render");
+
+    // Open takes several image files at once in the same way.
+    window.files_answer = {QString::fromStdString(files[3].string()),
+                           QString::fromStdString(files[2].string())};
+    window.open_source();
+    settle(window);
+    EXPECT_EQ(window.studio().frames.size(), 2u);
+    EXPECT_EQ(window.file_label->text(), "frame3.png");
+    window.recent_menu->actions()[1]->trigger(); // the folder, second again
+    settle(window);
 
     drop_files(window, {files[0], SAMPLE_GIF});
     settle(window);

@@ -1,5 +1,6 @@
 #include "sources/image_sequence_loader.h"
 
+#include "base/constants.h"
 #include "base/error.h"
 #include "imaging/png_io.h"
 #include "sources/frame_memory.h"
@@ -157,6 +158,20 @@ TEST(DecodeImageSequence, NamesTheFileThatCannotBeReadBeforeDecodingAny)
         EXPECT_TRUE(frames.empty());
         std::filesystem::remove(bad);
     }
+
+    // A picture wider than any source may be is refused by its header alone.
+    const std::filesystem::path wide = temp.path() / "render" / "frame13.png";
+    write_png(Image(MAX_SOURCE_SIDE + 1, 1), wide);
+    files.push_back(wide);
+    FrameList frames;
+    try {
+        decode_image_sequence(files, temp.path() / "render", 100, frames);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "The picture is 16385 x 1 pixels, larger than the 16384 x "
+                                         "16384 that can be loaded: frame13.png");
+    }
+    EXPECT_TRUE(frames.empty());
 }
 
 TEST(DecodeImageSequence, RefusesFramesThatWouldNotFitTheMemoryBudget)

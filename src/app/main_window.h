@@ -78,11 +78,15 @@ public:
 
     // Asks for a file and loads it; a cancelled dialog changes nothing.
     void open_source();
-    // Starts loading a GIF or video and returns; the frames show in the preview as they are
-    // decoded. Once loaded, the controls that depend on the source are reset; a failure shows
-    // "Could not load file:" and keeps the previous source's labels and choices; a cancelled
-    // load keeps the previous source whole. Does nothing while other work runs.
+    // Asks for a folder and loads the image sequence in it.
+    void open_image_folder();
+    // Starts loading a GIF, video, image or folder of images and returns; the frames show in the
+    // preview as they are decoded. Once loaded, the controls that depend on the source are reset; a
+    // failure shows "Could not load file:" and keeps the previous source's labels and choices; a
+    // cancelled load keeps the previous source whole. Does nothing while other work runs.
     void load_source(const std::filesystem::path& path);
+    // The same for one source, or several image files as one sequence (see load_sources).
+    void load_sources(const std::vector<std::filesystem::path>& paths);
     // Recomputes the estimate, warning and info lines. The estimate is computed on a worker
     // thread so the window never waits for it; its lines change when it is ready, and only the
     // latest request's figures are ever shown.
@@ -199,7 +203,8 @@ signals:
 protected:
     enum class MessageKind { Information, Warning, Critical };
 
-    virtual QString choose_open_file();
+    virtual QStringList choose_open_files();
+    virtual QString choose_image_folder();
     virtual QString choose_export_folder();
     virtual QStringList choose_batch_files();
     virtual QString choose_batch_folder();
@@ -264,7 +269,8 @@ private:
     // A wheel over a choice or spin box that has no focus scrolls the panel it is in instead.
     bool _pass_wheel_to_panel(QWidget* control, QEvent* wheel);
     // A load that runs `then` once it has ended, however it ended.
-    void _load_source_then(const std::filesystem::path& path, std::function<void()> then);
+    void _load_source_then(const std::vector<std::filesystem::path>& paths,
+                           std::function<void()> then);
     void _show_load_step(const TaskStep& step, const FrameList& newcomers);
     void _end_load(std::exception_ptr failure, const std::shared_ptr<Studio>& loaded,
                    const std::filesystem::path& path);

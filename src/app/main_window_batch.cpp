@@ -3,6 +3,7 @@
 #include "app/qt_helpers.h"
 #include "base/failure_text.h"
 #include "export/batch.h"
+#include "studio/load_source.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -14,8 +15,11 @@ namespace vantelle {
 
 QStringList Vantelle::choose_batch_files()
 {
-    return QFileDialog::getOpenFileNames(this, "Choose GIFs to batch process", QString(),
-                                         "GIF files (*.gif);;All files (*.*)");
+    // Each file is a source of its own kind; an image file makes a one-frame export.
+    return QFileDialog::getOpenFileNames(
+        this, "Choose GIFs, videos or images to batch process", QString(),
+        "GIF/video/image files (*.gif *.mp4 *.mov *.avi *.webm *.mkv *.png *.jpg *.jpeg *.bmp "
+        "*.tif *.tiff *.tga);;All files (*.*)");
 }
 
 QString Vantelle::choose_batch_folder()
@@ -36,7 +40,8 @@ void Vantelle::batch_process()
     std::vector<std::filesystem::path> gifs;
     for (const QString& file : chosen)
         gifs.push_back(path_from_qt(file));
-    const std::optional<std::filesystem::path> previous = studio_.source_path;
+    // What loads the current source again, a sequence chosen file by file included.
+    const std::vector<std::filesystem::path> previous = source_paths(studio_);
 
     // The batch loads and exports in a studio of its own, starting from the window's settings;
     // after each load the window gets a copy of it to show (frames shared, not copied).
@@ -109,8 +114,8 @@ void Vantelle::batch_process()
                 result->failures.empty() ? MessageKind::Information : MessageKind::Warning;
             const auto tell = [this, kind, summary] { show_message(kind, summary); };
             std::error_code error;
-            if (previous && std::filesystem::exists(*previous, error))
-                _load_source_then(*previous, tell);
+            if (!previous.empty() && std::filesystem::exists(previous.front(), error))
+                _load_source_then(previous, tell);
             else
                 tell();
         });

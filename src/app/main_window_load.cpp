@@ -14,28 +14,54 @@
 
 namespace vantelle {
 
-QString Vantelle::choose_open_file()
+QStringList Vantelle::choose_open_files()
 {
-    return QFileDialog::getOpenFileName(
-        this, "Choose a GIF or video", QString(),
-        "GIF/video files (*.gif *.mp4 *.mov *.avi *.webm *.mkv);;All files (*.*)");
+    // Several image files chosen together are the frames of one sequence.
+    return QFileDialog::getOpenFileNames(
+        this, "Choose a GIF, a video or the images of a sequence", QString(),
+        "GIF/video/image files (*.gif *.mp4 *.mov *.avi *.webm *.mkv *.png *.jpg *.jpeg *.bmp "
+        "*.tif *.tiff *.tga);;Image sequence (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.tga);;All "
+        "files (*.*)");
+}
+
+QString Vantelle::choose_image_folder()
+{
+    return QFileDialog::getExistingDirectory(this, "Choose a folder of images");
 }
 
 void Vantelle::open_source()
 {
-    const QString path = choose_open_file();
-    if (path.isEmpty())
+    const QStringList chosen = choose_open_files();
+    if (chosen.isEmpty())
         return;
-    load_source(path_from_qt(path));
+    std::vector<std::filesystem::path> paths;
+    for (const QString& file : chosen)
+        paths.push_back(path_from_qt(file));
+    load_sources(paths);
 }
 
-void Vantelle::load_source(const std::filesystem::path& path) { _load_source_then(path, {}); }
-
-void Vantelle::_load_source_then(const std::filesystem::path& path, std::function<void()> then)
+void Vantelle::open_image_folder()
 {
-    if (work_.running())
+    const QString folder = choose_image_folder();
+    if (!folder.isEmpty())
+        load_source(path_from_qt(folder));
+}
+
+void Vantelle::load_source(const std::filesystem::path& path) { _load_source_then({path}, {}); }
+
+void Vantelle::load_sources(const std::vector<std::filesystem::path>& paths)
+{
+    _load_source_then(paths, {});
+}
+
+void Vantelle::_load_source_then(const std::vector<std::filesystem::path>& paths,
+                                 std::function<void()> then)
+{
+    if (work_.running() || paths.empty())
         return;
     stop_preview();
+    // A sequence is named by its folder, or by its first file.
+    const std::filesystem::path path = without_trailing_separator(paths.front());
     const QString name = qt_path(path.filename());
     loading_ = std::make_unique<LoadingDisplay>(*progress, *file_label, name);
     loading_source_ = true;
@@ -50,7 +76,7 @@ void Vantelle::_load_source_then(const std::filesystem::path& path, std::functio
     auto loaded = std::make_shared<Studio>(studio_);
     _start_work(
         "The load of " + name, loading_->text(0, 0),
-        [loaded, path](const TaskToken& task) { load_any_source(*loaded, path, task); },
+        [loaded, paths](const TaskToken& task) { vantelle::load_sources(*loaded, paths, task); },
         // Runs on the worker, which owns the copy's frame list: the frames decoded since the
         // last step go to the window with the step, shared, never copied.
         [this, loaded, sent = std::size_t{0}](const TaskStep& step) mutable {
@@ -131,7 +157,8 @@ void Vantelle::_end_load(std::exception_ptr failure, const std::shared_ptr<Studi
     studio_.settings = std::move(settings);
     // The old source's frames went with the old studio.
     give_back_frame_memory();
-    add_recent_file(path);
+    // A folder, or the first file of a sequence chosen file by file.
+    add_recent_file(*studio_.source_path);
     _show_loaded_source();
     // Whoever stepped or played through the frames as they came keeps their place.
     if (arrivals_shown && position != 0) {

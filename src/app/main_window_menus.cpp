@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "sources/image_sequence_loader.h"
 #include "studio/recent_files.h"
 
 #include <QAbstractSpinBox>
@@ -20,6 +21,7 @@ void Vantelle::_build_menu()
     // the focused control has seen them, not by the menu.
     QMenu* file = menuBar()->addMenu("File");
     file->addAction("Open...   Ctrl+O", this, [this] { open_source(); });
+    file->addAction("Open Image Folder...", this, [this] { open_image_folder(); });
     recent_menu = file->addMenu("Recent Files");
     file->addSeparator();
     file->addAction("Export...   Ctrl+E", this, [this] { export_assets(); });
@@ -135,9 +137,20 @@ void Vantelle::dropEvent(QDropEvent* event)
     if (work_.running())
         return;
     event->acceptProposedAction();
-    // The window holds one source; several files are refused as such, not taken for one path.
-    if (event->mimeData()->urls().size() > 1) {
-        show_message(MessageKind::Warning, "Drop one file at a time.");
+    // The window holds one source: several image files are the frames of one sequence; several
+    // of anything else are refused as such, not taken for one path.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() > 1) {
+        std::vector<std::filesystem::path> images;
+        for (const QUrl& url : urls)
+            if (const std::filesystem::path path = path_from_qt(url.toLocalFile());
+                is_image_path(path))
+                images.push_back(path);
+        if (images.size() != static_cast<std::size_t>(urls.size())) {
+            show_message(MessageKind::Warning, "Drop one file at a time.");
+            return;
+        }
+        load_sources(images);
         return;
     }
     // Written as a drop facility hands files over: one text, a path with spaces in braces.

@@ -3,6 +3,7 @@
 #include "imaging/image_ops.h"
 #include "preview/playback.h"
 #include "preview/preview_canvas.h"
+#include "studio/load_source.h"
 
 #include <QTimer>
 
@@ -72,8 +73,11 @@ void Vantelle::schedule_preview()
     int& position = _preview_position();
     position = clamped_preview_index(position, static_cast<int>(frames.size()));
     const FramePtr& frame = frames[static_cast<std::size_t>(position)];
-    // Restarting the one single-shot timer replaces any step still pending.
-    preview_job->start(playback_delay_ms(frame->duration_ms));
+    // Restarting the one single-shot timer replaces any step still pending. Frames arriving
+    // during a load are not yet the studio's source and keep their own durations.
+    const int duration_ms =
+        loading_source_ ? frame->duration_ms : shown_duration_ms(studio_, *frame);
+    preview_job->start(playback_delay_ms(duration_ms));
 }
 
 void Vantelle::next_preview_frame()

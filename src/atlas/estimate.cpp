@@ -21,7 +21,12 @@ constexpr const char* MANUAL_UV_NOTE =
 // Said of a video as "This video": a clip is no GIF.
 std::string grid_warning(SourceKind source)
 {
-    return std::string(source == SourceKind::Video ? "This video" : "This GIF") +
+    const char* subject = "This GIF";
+    if (source == SourceKind::Video)
+        subject = "This video";
+    else if (source == SourceKind::ImageSequence)
+        subject = "This image sequence";
+    return std::string(subject) +
            " uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
            "Second Life texture animation.\n"
            "To avoid texture alignment issues, please switch to Manual UV mode.";

@@ -55,7 +55,7 @@ using PlaybackCheck =
     std::function<void(const ExportSettings& settings, const std::vector<int>& atlas_frame_counts)>;
 
 // What the loaded frames were decoded from; the grid warning names it.
-enum class SourceKind { Gif, Video };
+enum class SourceKind { Gif, Video, ImageSequence };
 
 // The estimate and warning for the loaded `frames` under the settings and crop box; the
 // placeholder without frames. What an export would refuse (the playback check's refusal first,

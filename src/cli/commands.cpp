@@ -28,9 +28,10 @@ namespace vantelle {
 namespace {
 
 // A source as the user named it and as the loaders read it: "-" is standard input, read from a
-// spooled copy.
+// spooled copy. Several files are one image sequence; `file` is the first, which names it.
 struct Input {
     std::filesystem::path file;
+    std::vector<std::filesystem::path> files;
     std::string given;
 };
 
@@ -70,11 +71,15 @@ void report_load_failure(const Input& input, const std::exception& e)
 
 // `given` as the loaders read it, spooling standard input into `spooled` for "-". Returns 1
 // after reporting why standard input cannot be read, or 0.
-int open_input(const std::filesystem::path& given, std::optional<SpooledInput>& spooled,
-               Input& input)
+int open_input(const std::vector<std::filesystem::path>& given,
+               std::optional<SpooledInput>& spooled, Input& input)
 {
-    input = {given, path_to_utf8(given)};
-    if (given != "-")
+    input = {given.front(), given, path_to_utf8(given.front())};
+    if (given.size() > 1) {
+        input.given += " (and " + std::to_string(given.size() - 1) + " more)";
+        return 0;
+    }
+    if (given.front() != "-")
         return 0;
     try {
         if (standard_input_is_terminal())
@@ -87,6 +92,7 @@ int open_input(const std::filesystem::path& given, std::optional<SpooledInput>& 
         return 1;
     }
     input.file = spooled->path();
+    input.files = {input.file};
     return 0;
 }
 
@@ -112,8 +118,11 @@ std::string terminal_safe_lines(const std::string& text)
 int load_with_flags(const Input& input, const SettingFlags& flags, Studio& studio, bool tell = true,
                     const TaskToken& task = TaskToken::unattended())
 {
+    // An image sequence's frames last as long as the FPS says, so the FPS comes before its load.
+    if (flags.fps)
+        studio.settings.fps_var = *flags.fps;
     try {
-        load_any_source(studio, input.file, task);
+        load_sources(studio, input.files, task);
     } catch (const Cancelled&) {
         std::cerr << interrupted_line("", {}) << "\n";
         return INTERRUPTED_EXIT_CODE;
@@ -154,7 +163,8 @@ private:
 
 } // namespace
 
-int run_estimate(const std::filesystem::path& given, const SettingFlags& flags, bool json)
+int run_estimate(const std::vector<std::filesystem::path>& given, const SettingFlags& flags,
+                 bool json)
 {
     std::optional<SpooledInput> spooled;
     Input input;
@@ -256,6 +266,9 @@ std::optional<int> export_and_report(const Studio& studio, const Input& input,
 std::optional<int> convert_passing(const Input& input, const std::filesystem::path& folder,
                                    const SettingFlags& flags, ConvertOutput output, bool& told)
 {
+    // Several files are an image sequence, which loads the usual way.
+    if (input.files.size() > 1)
+        return std::nullopt;
     Studio studio;
     MadeAhead made;
     try {
@@ -281,8 +294,9 @@ std::optional<int> convert_passing(const Input& input, const std::filesystem::pa
 
 } // namespace
 
-int run_convert(const std::filesystem::path& given, const std::filesystem::path& folder,
-                const SettingFlags& flags, bool quiet, bool json, bool clean)
+int run_convert(const std::vector<std::filesystem::path>& given,
+                const std::filesystem::path& folder, const SettingFlags& flags, bool quiet,
+                bool json, bool clean)
 {
     std::optional<SpooledInput> spooled;
     Input input;
@@ -303,28 +317,28 @@ int run_convert(const std::filesystem::path& given, const std::filesystem::path&
     return export_and_report(studio, input, folder, output, nullptr).value();
 }
 
-int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesystem::path& folder,
-              const SettingFlags& flags, bool quiet)
+int run_batch(const std::vector<std::filesystem::path>& sources,
+              const std::filesystem::path& folder, const SettingFlags& flags, bool quiet)
 {
     Studio studio;
     if (const int failure = apply_flags_or_report(flags, studio))
         return failure;
     std::size_t failed = 0;
     const StopOnInterrupt stop_on_interrupt;
-    for (std::size_t i = 0; i < gifs.size(); ++i) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
         ProgressBar bar(!quiet);
         const TaskToken task(
             [&](const TaskStep& step) {
                 if (step.kind == TaskStepKind::AtlasesWritten)
-                    bar.show("File " + std::to_string(i + 1) + "/" + std::to_string(gifs.size()),
+                    bar.show("File " + std::to_string(i + 1) + "/" + std::to_string(sources.size()),
                              step.done, step.total);
             },
             &interrupt_requested());
         // One file at a time, so that each failure is told with the path it was given by.
-        const BatchResult result = batch_process(studio, {gifs[i]}, folder, task);
+        const BatchResult result = batch_process(studio, {sources[i]}, folder, task);
         if (result.stopped) {
             std::cerr << error_line("Interrupted after " + std::to_string(i) + " of " +
-                                    std::to_string(gifs.size()) + " files.")
+                                    std::to_string(sources.size()) + " files.")
                       << "\n";
             return INTERRUPTED_EXIT_CODE;
         }
@@ -334,10 +348,10 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
         ++failed;
         // The batch names the file before its message; the path as given replaces the name.
         std::string message = failures.front();
-        const std::string name = path_to_utf8(gifs[i].filename()) + ": ";
+        const std::string name = path_to_utf8(sources[i].filename()) + ": ";
         if (message.rfind(name, 0) == 0)
             message.erase(0, name.size());
-        std::cerr << failure_line("Batch could not convert", path_to_utf8(gifs[i]), message)
+        std::cerr << failure_line("Batch could not convert", path_to_utf8(sources[i]), message)
                   << "\n";
     }
     if (failed == 0) {
@@ -345,7 +359,7 @@ int run_batch(const std::vector<std::filesystem::path>& gifs, const std::filesys
         return 0;
     }
     std::cerr << error_line("Batch finished with errors: " + std::to_string(failed) + " of " +
-                            std::to_string(gifs.size()) + " files failed.")
+                            std::to_string(sources.size()) + " files failed.")
               << "\n";
     return 1;
 }
@@ -354,7 +368,7 @@ int run_extract(const std::filesystem::path& given, const std::filesystem::path&
 {
     std::optional<SpooledInput> spooled;
     Input input;
-    if (const int failure = open_input(given, spooled, input))
+    if (const int failure = open_input({given}, spooled, input))
         return failure;
     Studio studio;
     if (const int failure = load_with_flags(input, SettingFlags{}, studio))

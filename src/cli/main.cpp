@@ -16,6 +16,9 @@
 int main(int argc, char** argv)
 {
     using namespace vantelle;
+    // Several image files are one sequence; a folder is the sequence of the images in it.
+    const std::string source_help =
+        "GIF or video file, a folder of images, or image files (PNG, JPEG, ...) in frame order";
     CLI::App app{"Turns an animated GIF or a short video into Second Life texture atlases and "
                  "LSL scripts.",
                  "vantelle-cli"};
@@ -26,17 +29,17 @@ int main(int argc, char** argv)
     app.allow_windows_style_options(false);
 
     std::string input, output;
-    std::vector<std::string> batch_inputs;
+    std::vector<std::string> inputs, batch_inputs;
     SettingFlags estimate_flags, convert_flags, batch_flags;
     bool json = false, quiet = false, clean = false;
 
     CLI::App* estimate = app.add_subcommand("estimate", "Print the layout estimate of a source");
-    estimate->add_option("INPUT", input, "GIF or video file")->required();
+    estimate->add_option("INPUT", inputs, source_help)->required();
     add_setting_flags(*estimate, estimate_flags, true);
     estimate->add_flag("--json", json, "Print one JSON object");
 
     CLI::App* convert = app.add_subcommand("convert", "Write the atlases and scripts of a source");
-    convert->add_option("INPUT", input, "GIF or video file")->required();
+    convert->add_option("INPUT", inputs, source_help)->required();
     convert->add_option("-o,--output", output, "Export folder")->required();
     add_setting_flags(*convert, convert_flags, true);
     convert->add_flag("--quiet", quiet, "Print nothing on success");
@@ -45,8 +48,11 @@ int main(int argc, char** argv)
                       "one did not replace");
     convert->add_flag("--json", json, "Print what was written as one JSON object");
 
-    CLI::App* batch = app.add_subcommand("batch", "Convert many GIFs into one folder");
-    batch->add_option("GIF", batch_inputs, "GIF files")->required();
+    CLI::App* batch = app.add_subcommand("batch", "Convert many sources into one folder");
+    batch
+        ->add_option("SOURCE", batch_inputs,
+                     "GIF, video or image files, or folders of images, each a source")
+        ->required();
     batch->add_option("-o,--output", output, "Export folder")->required();
     add_setting_flags(*batch, batch_flags, false);
     batch->add_flag("--quiet", quiet, "Print only the summary");
@@ -78,15 +84,17 @@ int main(int argc, char** argv)
         return print_help(app, help_topic);
 
     const auto path = [](const std::string& text) { return path_from_utf8(text); };
+    const auto paths = [&](const std::vector<std::string>& texts) {
+        std::vector<std::filesystem::path> all;
+        for (const std::string& text : texts)
+            all.push_back(path(text));
+        return all;
+    };
     if (*estimate)
-        return run_estimate(path(input), estimate_flags, json);
+        return run_estimate(paths(inputs), estimate_flags, json);
     if (*convert)
-        return run_convert(path(input), path(output), convert_flags, quiet, json, clean);
-    if (*batch) {
-        std::vector<std::filesystem::path> gifs;
-        for (const std::string& gif : batch_inputs)
-            gifs.push_back(path(gif));
-        return run_batch(gifs, path(output), batch_flags, quiet);
-    }
+        return run_convert(paths(inputs), path(output), convert_flags, quiet, json, clean);
+    if (*batch)
+        return run_batch(paths(batch_inputs), path(output), batch_flags, quiet);
     return run_extract(path(input), path(output));
 }

@@ -9,29 +9,28 @@
 
 namespace vantelle {
 
-BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::path>& gifs,
+BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::path>& sources,
                           const std::filesystem::path& folder, const TaskToken& task,
                           const std::function<void()>& on_loaded)
 {
     BatchResult result;
     // Each file hears the batch's listener but not its stop: a file is finished once begun.
     const TaskToken file_task(task.listener());
-    const int count = static_cast<int>(gifs.size());
-    for (const std::filesystem::path& gif : gifs) {
+    const int count = static_cast<int>(sources.size());
+    for (const std::filesystem::path& source : sources) {
         if (task.stop_requested()) {
             result.stopped = true;
             break;
         }
         task.report(TaskStepKind::FilesStarted, static_cast<int>(result.files_done), count);
         try {
-            // Every file is read as a GIF, whatever its extension.
-            load_gif(studio, gif, file_task);
+            load_any_source(studio, source, file_task);
             if (on_loaded)
                 on_loaded();
-            export_to(studio, folder, export_stem(gif), file_task);
+            export_to(studio, folder, export_stem(source), file_task);
         } catch (const std::exception& e) {
-            result.failures.push_back(path_to_utf8(gif.filename()) + ": " +
-                                      failure_text(e, "export " + path_to_utf8(gif.filename())));
+            const std::string name = path_to_utf8(without_trailing_separator(source).filename());
+            result.failures.push_back(name + ": " + failure_text(e, "export " + name));
         }
         ++result.files_done;
     }

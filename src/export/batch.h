@@ -18,13 +18,13 @@ struct BatchResult {
     bool stopped = false;
 };
 
-// Loads each file as a GIF and exports it into `folder` with the studio's settings, in order.
-// `task` hears "file k of n" before each file, then that file's frames and atlases; stopping it
-// ends the batch after the file at hand, which is finished whole. `on_loaded` runs after each
-// file's load succeeded (the window refreshes its controls there). Never throws for a file's
-// failure. Leaves the last file's state in `studio`; reloading the previous source is the
-// caller's step.
-BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::path>& gifs,
+// Loads each source (a GIF, video or image file, or a folder of images) as load_any_source does
+// and exports it into `folder` with the studio's settings, in order. `task` hears "file k of n"
+// before each file, then that file's frames and atlases; stopping it ends the batch after the file
+// at hand, which is finished whole. `on_loaded` runs after each file's load succeeded (the window
+// refreshes its controls there). Never throws for a file's failure. Leaves the last file's state in
+// `studio`; reloading the previous source is the caller's step.
+BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::path>& sources,
                           const std::filesystem::path& folder,
                           const TaskToken& task = TaskToken::unattended(),
                           const std::function<void()>& on_loaded = {});

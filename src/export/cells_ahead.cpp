@@ -6,6 +6,7 @@
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
 #include "sources/frame_memory.h"
+#include "sources/image_sequence_loader.h"
 #include "sources/passed_picture.h"
 #include "studio/load_source.h"
 
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -201,6 +203,11 @@ void load_for_export(Studio& studio, const std::filesystem::path& path,
                      const std::function<void(Studio&)>& settle, MadeAhead& made,
                      const TaskToken& task)
 {
+    // An image sequence's pictures differ in size and transparency; they are few and held
+    // compactly, so it loads the usual way.
+    std::error_code error;
+    if (is_image_path(path) || std::filesystem::is_directory(path, error))
+        throw PictureNotHeld();
     CellMaker make_cells(studio, path, settle, made);
     if (is_gif_path(path))
         load_gif_passing(studio, path, std::ref(make_cells), task);

@@ -51,6 +51,17 @@ void create_output_folder(const std::filesystem::path& folder)
 
 std::string export_stem(const std::filesystem::path& source)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(source, error)) {
+        // A folder's name is whole, dots and all; "." and "frames/" are named by the folder
+        // they mean.
+        std::filesystem::path folder = std::filesystem::absolute(source, error).lexically_normal();
+        while (folder.filename().empty() && folder.has_relative_path())
+            folder = folder.parent_path();
+        std::string stem = path_to_utf8(folder.filename());
+        std::replace(stem.begin(), stem.end(), ' ', '_');
+        return stem;
+    }
     std::string stem = path_to_utf8(source.filename());
     // Only the last extension goes; a name that only begins with a dot has none.
     const std::size_t dot = stem.find_last_of('.');

@@ -10,7 +10,8 @@
 
 namespace vantelle {
 
-// The source's file name without its last extension, spaces replaced by underscores.
+// The source's file name without its last extension, or a folder's (an image sequence's) whole
+// name, spaces replaced by underscores.
 std::string export_stem(const std::filesystem::path& source);
 
 // "«stem»_sl_atlas_«width»x«height»«suffix».png"; the suffix "_part_NN" (number from 1, at least

@@ -167,4 +167,29 @@ Image read_png(const std::filesystem::path& path)
     return image;
 }
 
+Size read_png_size(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Error("Could not open " + describe(path) + ".");
+    // The signature (8 bytes) and the header chunk (25 bytes) open every PNG.
+    std::vector<char> bytes(33);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        throw Error("Could not read " + describe(path) + ".");
+    SpngHandle ctx(spng_ctx_new(0));
+    if (!ctx)
+        throw Error("Not enough memory to read " + describe(path) + ".");
+    spng_ihdr ihdr{};
+    int status = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+    if (status == 0)
+        status = spng_get_ihdr(ctx.get(), &ihdr);
+    if (status != 0)
+        throw Error("Could not read the PNG " + describe(path) + ": " + spng_strerror(status) +
+                    ".");
+    // spng refuses sides past 2^31 - 1 in the header, so both fit an int.
+    return {static_cast<int>(ihdr.width), static_cast<int>(ihdr.height)};
+}
+
 } // namespace vantelle

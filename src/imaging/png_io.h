@@ -37,4 +37,8 @@ private:
 // naming the file when it cannot be read.
 Image read_png(const std::filesystem::path& path);
 
+// The size of the PNG at `path`, read from its header without decoding a row. Throws Error
+// naming the file when it cannot be opened or does not start as a PNG does.
+Size read_png_size(const std::filesystem::path& path);
+
 } // namespace vantelle

@@ -7,6 +7,7 @@
 #include "base/path_text.h"
 #include "platform/freed_memory.h"
 #include "sources/gif_loader.h"
+#include "sources/image_sequence_loader.h"
 #include "sources/rgba_cache.h"
 #include "sources/video_loader.h"
 
@@ -41,6 +42,7 @@ void drop_source_frames(Studio& studio)
 {
     studio.frames.clear();
     studio.video.reset();
+    studio.sequence_files.clear();
     studio.frame_results = std::make_shared<FrameResults>();
     // The boxes belong to the old frames' size; the new source starts with its whole frame.
     studio.crop_history.clear();
@@ -118,11 +120,17 @@ struct VideoSampling {
     int duration_ms = 100;
 };
 
+// A rate as the loaders use it: at least one frame a second.
+double clamped_rate(const std::string& text)
+{
+    const double rate = safe_float(text, 10.0);
+    return std::isnan(rate) ? 1.0 : std::max(1.0, rate);
+}
+
 VideoSampling video_sampling(const ExportSettings& settings)
 {
-    const double rate = safe_float(settings.video_sample_fps_var, 10.0);
-    const double clamped = std::isnan(rate) ? 1.0 : std::max(1.0, rate);
-    return {clamped, std::max(static_cast<int>(1000.0 / clamped), 1)};
+    const double rate = clamped_rate(settings.video_sample_fps_var);
+    return {rate, frame_duration_ms(settings.video_sample_fps_var)};
 }
 
 // load_video's steps around `decode`, which reads the video into the frame list.
@@ -160,12 +168,102 @@ void load_video_passing(Studio& studio, const std::filesystem::path& path,
     });
 }
 
+int frame_duration_ms(const std::string& fps_text)
+{
+    return std::max(static_cast<int>(1000.0 / clamped_rate(fps_text)), 1);
+}
+
+int shown_duration_ms(const Studio& studio, const SourceFrame& frame)
+{
+    return studio.sequence_files.empty() ? frame.duration_ms
+                                         : frame_duration_ms(studio.settings.fps_var);
+}
+
+std::filesystem::path without_trailing_separator(const std::filesystem::path& path)
+{
+    std::filesystem::path trimmed = path;
+    while (trimmed.filename().empty() && trimmed.has_relative_path())
+        trimmed = trimmed.parent_path();
+    return trimmed;
+}
+
+namespace {
+
+// The steps of an image sequence's load around its decode from `files`.
+void load_sequence(Studio& studio, const std::filesystem::path& source,
+                   const std::vector<std::filesystem::path>& files, const TaskToken& task)
+{
+    load_or_keep_previous(studio, [&] {
+        studio.preview_running = false;
+        studio.source_path = source;
+        drop_source_frames(studio);
+        studio.sequence_files = files;
+        // Pictures carry no timing: the FPS the user set gives it, and stays as set.
+        const std::string fps = studio.settings.fps_var;
+        decode_naming_memory(source, [&] {
+            decode_image_sequence(files, source, frame_duration_ms(fps), studio.frames, task);
+        });
+        after_load_source(studio);
+        studio.settings.fps_var = fps;
+    });
+}
+
+} // namespace
+
+void load_image_folder(Studio& studio, const std::filesystem::path& folder, const TaskToken& task)
+{
+    const std::filesystem::path source = without_trailing_separator(folder);
+    load_sequence(studio, source, image_files_in_folder(source), task);
+}
+
+void load_image_files(Studio& studio, const std::vector<std::filesystem::path>& files,
+                      const TaskToken& task)
+{
+    if (files.empty())
+        throw Error("No image files were given.");
+    // However they were chosen (a shell's glob puts frame10 before frame2), frames go by name.
+    std::vector<std::filesystem::path> sorted = files;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return natural_less(path_to_utf8(a.filename()), path_to_utf8(b.filename()));
+    });
+    load_sequence(studio, sorted.front(), sorted, task);
+}
+
 void load_any_source(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    if (is_gif_path(path))
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        load_image_folder(studio, path, task);
+    else if (is_image_path(path))
+        load_image_files(studio, {path}, task);
+    else if (is_gif_path(path))
         load_gif(studio, path, task);
     else
         load_video(studio, path, task);
+}
+
+void load_sources(Studio& studio, const std::vector<std::filesystem::path>& paths,
+                  const TaskToken& task)
+{
+    if (paths.size() == 1) {
+        load_any_source(studio, paths.front(), task);
+        return;
+    }
+    for (const std::filesystem::path& path : paths)
+        if (!is_image_path(path))
+            throw Error(path_to_utf8(path.filename()) +
+                        " is not an image file: several files load as one image sequence, of "
+                        "PNG, JPEG, BMP, TIFF or TGA pictures only.");
+    load_image_files(studio, paths, task);
+}
+
+std::vector<std::filesystem::path> source_paths(const Studio& studio)
+{
+    if (!studio.source_path)
+        return {};
+    if (studio.sequence_files.size() > 1 && studio.sequence_files.front() == *studio.source_path)
+        return studio.sequence_files;
+    return {*studio.source_path};
 }
 
 void after_load_source(Studio& studio)

@@ -31,6 +31,24 @@ void load_gif(Studio& studio, const std::filesystem::path& path,
 void load_video(Studio& studio, const std::filesystem::path& path,
                 const TaskToken& task = TaskToken::unattended());
 
+// The same for an image sequence: the image files directly in `folder`, or `files`, in natural
+// order of their names (studio.source_path becomes the folder, or the first file in that order),
+// each frame shown for the duration fps_var gives (frame_duration_ms), which stays as it was.
+// Lists the folder before anything changes, and throws Error naming it when it holds no image.
+void load_image_folder(Studio& studio, const std::filesystem::path& folder,
+                       const TaskToken& task = TaskToken::unattended());
+void load_image_files(Studio& studio, const std::vector<std::filesystem::path>& files,
+                      const TaskToken& task = TaskToken::unattended());
+
+// How long each frame of an image sequence is shown at the FPS text: 1000 / FPS milliseconds,
+// whole, at least 1, with an FPS below 1 (or not a number) read as 1; a text that is no number
+// reads as 10.
+int frame_duration_ms(const std::string& fps_text);
+
+// How long playback shows `frame` of the studio's source: an image sequence's frames follow the
+// FPS as it is now, since their pictures carry no timing of their own; other frames keep theirs.
+int shown_duration_ms(const Studio& studio, const SourceFrame& frame);
+
 // load_gif and load_video for frames that keep no pictures: each is shown to `visit` as it is
 // decoded (see decode_gif_passing and decode_video_passing).
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,
@@ -39,9 +57,24 @@ void load_video_passing(Studio& studio, const std::filesystem::path& path,
                         const PictureVisitor& visit,
                         const TaskToken& task = TaskToken::unattended());
 
-// load_gif or load_video, chosen by the file's extension.
+// load_image_folder for a folder, load_image_files for one image file, otherwise load_gif or
+// load_video, chosen by the file's extension.
 void load_any_source(Studio& studio, const std::filesystem::path& path,
                      const TaskToken& task = TaskToken::unattended());
+
+// load_any_source for one path; several load as an image sequence of those files
+// (load_image_files). Throws Error naming the first path that is not an image file when there
+// are several.
+void load_sources(Studio& studio, const std::vector<std::filesystem::path>& paths,
+                  const TaskToken& task = TaskToken::unattended());
+
+// What loads the studio's source again: the files of a sequence chosen file by file, otherwise
+// the source path alone. Empty when nothing is loaded.
+std::vector<std::filesystem::path> source_paths(const Studio& studio);
+
+// `path` without separators at its end ("frames/" is "frames"), so that its file name is the
+// folder's.
+std::filesystem::path without_trailing_separator(const std::filesystem::path& path);
 
 // Gives the memory of frames that are gone back to the system, so that a large source leaves
 // nothing behind once a smaller one replaces it. A load calls it; so does whoever held on to the

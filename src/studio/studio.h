@@ -10,12 +10,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vantelle {
 
 // The program's state: what the main window owns, minus on-screen pictures, timers and drags.
 struct Studio {
+    // The file loaded, or for an image sequence its folder or the first of the files chosen.
     std::optional<std::filesystem::path> source_path;
+    // An image sequence's files, one per frame in order; empty after a GIF's or video's load.
+    std::vector<std::filesystem::path> sequence_files;
     FrameList frames;
     int preview_index = 0;
     bool preview_running = false;

@@ -86,7 +86,9 @@ AtlasLayout calculate_layout(const Studio& studio, int count)
 
 SourceKind source_kind(const Studio& studio)
 {
-    return studio.video ? SourceKind::Video : SourceKind::Gif;
+    if (studio.video)
+        return SourceKind::Video;
+    return studio.sequence_files.empty() ? SourceKind::Gif : SourceKind::ImageSequence;
 }
 
 EstimateTexts compute_estimate(const Studio& studio)

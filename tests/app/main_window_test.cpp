@@ -10,6 +10,7 @@
 #include "scripts/lsl_values.h"
 #include "scripts/upload_names.h"
 #include "studio/recent_files.h"
+#include "support/image_sequence.h"
 #include "support/test_paths.h"
 
 #include <QCheckBox>
@@ -634,10 +635,10 @@ TEST(MainWindow, FileMenuHoldsTheCommandsWithTheirKeysInTheLabels)
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0]->text(), "File");
     EXPECT_EQ(menu_texts(menus[0]->menu()),
-              (QStringList{"Open...   Ctrl+O", "Recent Files", "---", "Export...   Ctrl+E",
-                           "Batch Process...", "---", "Terms of Use", "Privacy Policy", "About",
-                           "---", "Exit"}));
-    EXPECT_EQ(menus[0]->menu()->actions()[1]->menu(), window.recent_menu);
+              (QStringList{"Open...   Ctrl+O", "Open Image Folder...", "Recent Files", "---",
+                           "Export...   Ctrl+E", "Batch Process...", "---", "Terms of Use",
+                           "Privacy Policy", "About", "---", "Exit"}));
+    EXPECT_EQ(menus[0]->menu()->actions()[2]->menu(), window.recent_menu);
     ASSERT_EQ(window.recent_menu->actions().size(), 1);
     EXPECT_EQ(window.recent_menu->actions()[0]->text(), "No recent files");
     EXPECT_FALSE(window.recent_menu->actions()[0]->isEnabled());
@@ -876,6 +877,52 @@ TEST(MainWindow, ADroppedFileLoadsAndSeveralAtOnceAreRefused)
     EXPECT_EQ(window.studio().frames.size(), 12u);
     EXPECT_EQ(window.studio().source_path, spaced);
     EXPECT_EQ(window.file_label->text(), QString::fromUtf8(u8"my örbit {1}.gif"));
+}
+
+// A dropped folder is an image sequence, which the recent list opens again; several image
+// files dropped or opened together are one too, but a mix with another kind is refused.
+TEST(MainWindow, ADroppedFolderOrSetOfImagesLoadsAsASequence)
+{
+    std::filesystem::remove(recent_files_path());
+    TempFolder folder;
+    const std::vector<std::filesystem::path> files =
+        testing_support::write_image_sequence(folder.path() / "render");
+    ScriptedWindow window;
+    drop_files(window, {folder.path() / "render"});
+    settle(window);
+    ASSERT_TRUE(window.messages.empty()) << window.messages[0].second.toStdString();
+    EXPECT_EQ(window.file_label->text(), "render");
+    ASSERT_EQ(window.studio().frames.size(), 12u);
+    EXPECT_EQ(*window.studio().frames[11]->image.pixels(), testing_support::sequence_frame(12));
+    EXPECT_EQ(window.recent_files(), std::vector{folder.path() / "render"});
+
+    drop_files(window, {files[10], files[1], files[0]});
+    settle(window);
+    ASSERT_TRUE(window.messages.empty()) << window.messages[0].second.toStdString();
+    EXPECT_EQ(window.file_label->text(), "frame1.png");
+    ASSERT_EQ(window.studio().frames.size(), 3u);
+    EXPECT_EQ(*window.studio().frames[2]->image.pixels(), testing_support::sequence_picture(11));
+
+    window.recent_menu->actions()[1]->trigger(); // the folder, now second
+    settle(window);
+    EXPECT_EQ(window.studio().frames.size(), 12u);
+    EXPECT_EQ(window.studio().source_path, folder.path() / "render");
+
+    // Open takes several image files at once in the same way.
+    window.files_answer = {QString::fromStdString(files[3].string()),
+                           QString::fromStdString(files[2].string())};
+    window.open_source();
+    settle(window);
+    EXPECT_EQ(window.studio().frames.size(), 2u);
+    EXPECT_EQ(window.file_label->text(), "frame3.png");
+    window.recent_menu->actions()[1]->trigger(); // the folder, second again
+    settle(window);
+
+    drop_files(window, {files[0], SAMPLE_GIF});
+    settle(window);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].second, "Drop one file at a time.");
+    EXPECT_EQ(window.studio().frames.size(), 12u);
 }
 
 // The recent-files list is the only thing the program keeps between runs; Qt's file dialogs

@@ -32,6 +32,9 @@ public:
     using Vantelle::MessageKind;
 
     QString file_answer;
+    // Several files chosen at once; file_answer alone when empty.
+    QStringList files_answer;
+    QString image_folder_answer;
     QString folder_answer;
     QStringList batch_answer;
     std::vector<std::pair<MessageKind, QString>> messages;
@@ -52,7 +55,13 @@ public:
     }
 
 protected:
-    QString choose_open_file() override { return file_answer; }
+    QStringList choose_open_files() override
+    {
+        if (!files_answer.isEmpty())
+            return files_answer;
+        return file_answer.isEmpty() ? QStringList() : QStringList{file_answer};
+    }
+    QString choose_image_folder() override { return image_folder_answer; }
     QString choose_export_folder() override { return folder_answer; }
     QStringList choose_batch_files() override { return batch_answer; }
     QString choose_batch_folder() override { return folder_answer; }

@@ -6,6 +6,7 @@
 #include "sources/video_loader.h"
 #include "studio/load_source.h"
 #include "support/ffmpeg_tool.h"
+#include "support/image_sequence.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -482,17 +483,72 @@ TEST(CliEstimate, SaysWhereAVideoWasCut)
                        "per second) are used\n");
 }
 
-// A folder is no source whatever its name ends with; before, its size read as 2^63 - 1 and the
-// load ran out of memory.
-TEST(CliErrors, SayAnInputIsAFolder)
+// A folder is an image sequence whatever its name ends with; one without images is named.
+TEST(CliErrors, SayAFolderHoldsNoImages)
 {
     TempFolder temp;
     std::filesystem::create_directory(temp.path() / "x.gif");
-    const CliRun run = run_cli(temp, "convert \"" + (temp.path() / "x.gif").string() + "\" -o \"" +
-                                         (temp.path() / "o").string() + "\"");
+    const std::string folder = (temp.path() / "x.gif").string();
+    const CliRun run =
+        run_cli(temp, "convert \"" + folder + "\" -o \"" + (temp.path() / "o").string() + "\"");
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.err, "vantelle-cli: Could not load file: " + (temp.path() / "x.gif").string() +
-                           ": x.gif is a folder, not a GIF or video file.\n");
+    EXPECT_EQ(run.err.rfind("vantelle-cli: Could not load file: " + folder +
+                                ": No images in the folder " + folder + ":",
+                            0),
+              0u)
+        << run.err;
+}
+
+// A rendered sequence converts from its folder, named after it, or from its files as a shell's
+// glob lists them (frame10 before frame2), named after the first frame; its transparency
+// reaches the atlas.
+TEST(CliConvert, WritesAnImageSequencesAtlasWithItsTransparency)
+{
+    TempFolder temp;
+    const std::vector<std::filesystem::path> files =
+        testing_support::write_image_sequence(temp.path() / "render");
+    const std::filesystem::path out = temp.path() / "out";
+    const CliRun run =
+        run_cli(temp, "convert \"" + (temp.path() / "render").string() + "/\" -o \"" +
+                          out.string() + "\" --fps 24 --keep-motion --json");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const nlohmann::ordered_json got = nlohmann::ordered_json::parse(run.out);
+    ASSERT_EQ(got["atlases"].size(), 1u);
+    const nlohmann::ordered_json& atlas = got["atlases"][0];
+    EXPECT_EQ(atlas["file"].get<std::string>().rfind("render_sl_atlas_", 0), 0u);
+    EXPECT_EQ(got["fps"], "24");
+    EXPECT_EQ(atlas["durations_ms"][0], 41);
+    EXPECT_EQ(atlas["frame_indices"].size(), 12u);
+
+    // Kept motion cuts every frame to the 9 x 6 box all frames' visible pixels share, where
+    // frame 5 (4 x 4, its first column transparent) shows only in the middle three columns:
+    // its cell is transparent at the left edge and all but opaque in the middle.
+    const Image image = read_png(out / atlas["file"].get<std::string>());
+    const int cols = atlas["columns"], cell_w = atlas["cell_width"], cell_h = atlas["cell_height"];
+    const int left = 4 % cols * cell_w, top = 4 / cols * cell_h;
+    EXPECT_EQ(image.pixel(left, top + cell_h / 2).a, 0);
+    EXPECT_EQ(image.pixel(left, top).a, 0);
+    // Lanczos softens the three opaque columns where they meet the transparent ones.
+    EXPECT_GT(image.pixel(left + cell_w / 2, top + cell_h / 2).a, 200);
+
+    // The files in a glob's order give the same atlas.
+    std::string listed;
+    std::vector<std::filesystem::path> globbed = files;
+    std::sort(globbed.begin(), globbed.end());
+    EXPECT_EQ(globbed[1].filename(), "frame10.png");
+    for (const std::filesystem::path& file : globbed)
+        listed += "\"" + file.string() + "\" ";
+    const std::filesystem::path listed_out = temp.path() / "listed";
+    const CliRun from_files = run_cli(temp, "convert " + listed + "-o \"" + listed_out.string() +
+                                                "\" --fps 24 --keep-motion --quiet");
+    ASSERT_EQ(from_files.exit_code, 0) << from_files.err;
+    const std::string name = atlas["file"].get<std::string>().replace(0, 6, "frame1");
+    EXPECT_EQ(read_file_bytes(listed_out / name),
+              read_file_bytes(out / atlas["file"].get<std::string>()));
+
+    const CliRun estimate = run_cli(temp, "estimate " + listed + "--json");
+    ASSERT_EQ(estimate.exit_code, 0) << estimate.err;
+    EXPECT_NE(estimate.out.find("\"frame_count\": 12"), std::string::npos) << estimate.out;
 }
 
 TEST(CliBatch, ReportsFailuresOnStandardErrorAndExitsWithOne)

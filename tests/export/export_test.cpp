@@ -8,6 +8,7 @@
 #include "imaging/png_io.h"
 #include "studio/studio_operations.h"
 #include "support/image_art.h"
+#include "support/image_sequence.h"
 #include "support/studio_fixtures.h"
 #include "support/test_paths.h"
 
@@ -322,6 +323,24 @@ TEST(BatchProcess, AStoppedBatchEndsAfterTheFileAtHand)
     EXPECT_TRUE(result.failures.empty());
     EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "first_basic_loop.lsl"));
     EXPECT_FALSE(std::filesystem::exists(temp.path() / "out" / "second_basic_loop.lsl"));
+}
+
+// A folder is an image sequence named after the whole folder, dots and all; a GIF beside it is
+// read as a GIF.
+TEST(BatchProcess, EachSourceLoadsByItsOwnKind)
+{
+    const auto sample =
+        testing_support::test_data_dir().parent_path().parent_path() / "samples" / "orbit.gif";
+    TempFolder temp;
+    testing_support::write_image_sequence(temp.path() / "shot.v2");
+    Studio studio;
+    const BatchResult result =
+        batch_process(studio, {temp.path() / "shot.v2", sample}, temp.path() / "out");
+    EXPECT_TRUE(result.failures.empty()) << result.failures[0];
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "shot.v2_basic_loop.lsl"));
+    EXPECT_TRUE(std::filesystem::exists(temp.path() / "out" / "orbit_basic_loop.lsl"));
+    EXPECT_EQ(studio.settings.end_var, "11");
+    EXPECT_TRUE(studio.sequence_files.empty());
 }
 
 TEST(BatchProcess, ARefusedExportMakesNoFolder)

@@ -5,6 +5,7 @@
 #include "studio/studio_operations.h"
 #include "support/frames.h"
 #include "support/image_art.h"
+#include "support/image_sequence.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -100,25 +101,86 @@ TEST(LoadGif, AFailedLoadKeepsTheOldSettingsButDropsTheOldFrames)
     EXPECT_FALSE(studio.crop_history.can_undo());
 }
 
-// A folder is no source whatever its name ends with; it fails as any other failed load does.
-TEST(LoadAnySource, AFolderIsRefusedWhateverItsNameEndsWith)
+// A folder is an image sequence whatever its name ends with; one without images fails naming
+// it before anything changes.
+TEST(LoadAnySource, AFolderWithoutImagesFailsNamingItAndChangesNothing)
 {
     TempFolder temp;
-    for (const char* name : {"x.gif", "x.mp4"}) {
-        if (!is_gif_path(name) && !video_decoding_available())
-            continue;
+    for (const char* name : {"x.gif", "x.mp4", "renders"}) {
         SCOPED_TRACE(name);
         std::filesystem::create_directory(temp.path() / name);
+        std::ofstream(temp.path() / name / "scene.blend") << "not a picture";
         Studio studio;
         load_any_source(studio, sample_gif());
         try {
             load_any_source(studio, temp.path() / name);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string(name) + " is a folder, not a GIF or video file.");
+            EXPECT_EQ(std::string(e.what()).rfind(
+                          "No images in the folder " + (temp.path() / name).string() + ":", 0),
+                      0u)
+                << e.what();
         }
-        EXPECT_TRUE(studio.frames.empty());
+        EXPECT_EQ(studio.frames.size(), 12u);
+        EXPECT_EQ(studio.source_path, sample_gif());
+    }
+}
+
+// A rendered sequence takes its timing from the FPS the user set, which stays as set; the
+// studio remembers the folder, or the first file of a list, and the files.
+TEST(LoadImageSequence, FramesLastAsTheFpsSaysAndTheSourceIsTheFolderOrFirstFile)
+{
+    TempFolder temp;
+    const std::vector<std::filesystem::path> files =
+        testing_support::write_image_sequence(temp.path() / "render");
+    Studio studio;
+    studio.settings.fps_var = "24";
+    load_any_source(studio, temp.path() / "render" / ""); // "render/", as a shell completes it
+    ASSERT_EQ(studio.frames.size(), 12u);
+    EXPECT_EQ(studio.frames[1]->duration_ms, 41); // 1000 / 24, whole
+    EXPECT_EQ(studio.settings.fps_var, "24");
+    EXPECT_EQ(studio.settings.end_var, "11");
+    EXPECT_EQ(studio.crop_box, (CropBox{0, 0, 10, 6}));
+    EXPECT_EQ(studio.source_path, temp.path() / "render");
+    EXPECT_EQ(studio.sequence_files, files);
+    EXPECT_EQ(source_kind(studio), SourceKind::ImageSequence);
+    EXPECT_EQ(source_paths(studio), std::vector{temp.path() / "render"});
+    EXPECT_EQ(*studio.frames[9]->image.pixels(), testing_support::sequence_frame(10));
+    // Playback follows a later change of the FPS; a GIF's frames keep their own durations.
+    studio.settings.fps_var = "5";
+    EXPECT_EQ(shown_duration_ms(studio, *studio.frames[0]), 200);
+
+    // Files chosen one by one (as a shell's glob orders them) load by name too; the first names
+    // the sequence, and all of them load it again.
+    load_sources(studio, {files[9], files[1], files[0]}); // frame10, frame2, frame1
+    ASSERT_EQ(studio.frames.size(), 3u);
+    // All three are 8 x 6, so nothing is centred.
+    EXPECT_EQ(*studio.frames[1]->image.pixels(), testing_support::sequence_picture(2));
+    EXPECT_EQ(*studio.frames[2]->image.pixels(), testing_support::sequence_picture(10));
+    EXPECT_EQ(studio.source_path, files[0]);
+    EXPECT_EQ(source_paths(studio), (std::vector{files[0], files[1], files[9]}));
+
+    // A GIF afterwards is a GIF again.
+    load_any_source(studio, sample_gif());
+    EXPECT_TRUE(studio.sequence_files.empty());
+    EXPECT_EQ(shown_duration_ms(studio, *studio.frames[0]), 70);
+    EXPECT_EQ(source_kind(studio), SourceKind::Gif);
+
+    // Several sources are a sequence only when every one is an image.
+    EXPECT_THROW(load_sources(studio, {files[0], sample_gif()}), Error);
+    EXPECT_EQ(studio.source_path, sample_gif());
+}
+
+TEST(FrameDurationMs, TurnsTheFpsTextIntoWholeMilliseconds)
+{
+    const struct {
+        const char* fps;
+        int ms;
+    } table[] = {{"10", 100},  {"24", 41},  {"30", 33},   {"0.5", 1000},
+                 {"abc", 100}, {"2000", 1}, {"nan", 1000}};
+    for (const auto& r : table) {
+        SCOPED_TRACE(r.fps);
+        EXPECT_EQ(frame_duration_ms(r.fps), r.ms);
     }
 }
 
@@ -280,7 +342,9 @@ namespace {
 // remembered of them, the crop box, the settings and the path.
 TEST(LoadAnySource, AStoppedLoadKeepsThePreviousSourceAsItWas)
 {
-    std::vector<std::filesystem::path> sources = {sample_gif()};
+    TempFolder temp;
+    testing_support::write_image_sequence(temp.path() / "render");
+    std::vector<std::filesystem::path> sources = {sample_gif(), temp.path() / "render"};
     if (video_decoding_available())
         sources.push_back(testing_support::test_data_dir() / "video" / "colours_25fps.mp4");
     for (const std::filesystem::path& source : sources) {

@@ -194,9 +194,6 @@ TEST(DecodeImageSequence, ReadsAJpegThroughFfmpeg)
 {
     if (!video_decoding_available())
         GTEST_SKIP() << "built without FFmpeg, which reads pictures other than PNG";
-#ifdef _WIN32
-    GTEST_SKIP() << "the Windows FFmpeg build has no image demuxer";
-#endif
     const std::filesystem::path jpeg =
         testing_support::test_data_dir() / "images" / "red_blue_halves.jpg";
     EXPECT_EQ(still_image_size(jpeg), (Size{16, 8}));

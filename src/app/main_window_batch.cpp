@@ -14,8 +14,8 @@ namespace vantelle {
 
 QStringList Vantelle::choose_batch_files()
 {
-    return QFileDialog::getOpenFileNames(this, "Choose GIFs to batch process", QString(),
-                                         "GIF files (*.gif);;All files (*.*)");
+    return QFileDialog::getOpenFileNames(this, "Choose animations to batch process", QString(),
+                                         "Animations (*.gif *.webp *.png *.apng);;All files (*.*)");
 }
 
 QString Vantelle::choose_batch_folder()

@@ -17,8 +17,9 @@ namespace vantelle {
 QString Vantelle::choose_open_file()
 {
     return QFileDialog::getOpenFileName(
-        this, "Choose a GIF or video", QString(),
-        "GIF/video files (*.gif *.mp4 *.mov *.avi *.webm *.mkv);;All files (*.*)");
+        this, "Choose a GIF, WebP, PNG or video", QString(),
+        "Animations and videos (*.gif *.webp *.png *.apng *.mp4 *.mov *.avi *.webm *.mkv);;"
+        "All files (*.*)");
 }
 
 void Vantelle::open_source()

@@ -18,10 +18,21 @@ constexpr const char* MANUAL_UV_NOTE =
     "This export will use llSetLinkPrimitiveParamsFast instead of llSetTextureAnim to improve "
     "compatibility with uneven atlas layouts and prevent transparent frame playback.";
 
-// Said of a video as "This video": a clip is no GIF.
+// Names what was loaded: a clip is no GIF.
+const char* source_noun(SourceKind source)
+{
+    switch (source) {
+    case SourceKind::Video: return "This video";
+    case SourceKind::Webp: return "This WebP";
+    case SourceKind::Png: return "This PNG";
+    case SourceKind::Gif: break;
+    }
+    return "This GIF";
+}
+
 std::string grid_warning(SourceKind source)
 {
-    return std::string(source == SourceKind::Video ? "This video" : "This GIF") +
+    return std::string(source_noun(source)) +
            " uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
            "Second Life texture animation.\n"
            "To avoid texture alignment issues, please switch to Manual UV mode.";

@@ -16,8 +16,8 @@
 int main(int argc, char** argv)
 {
     using namespace vantelle;
-    CLI::App app{"Turns an animated GIF or a short video into Second Life texture atlases and "
-                 "LSL scripts.",
+    CLI::App app{"Turns an animated GIF, WebP or PNG, or a short video, into Second Life texture "
+                 "atlases and LSL scripts.",
                  "vantelle-cli"};
     app.set_version_flag("-V,--version", "vantelle-cli " + std::string(APP_VERSION),
                          "Print the version and exit");
@@ -31,12 +31,12 @@ int main(int argc, char** argv)
     bool json = false, quiet = false, clean = false;
 
     CLI::App* estimate = app.add_subcommand("estimate", "Print the layout estimate of a source");
-    estimate->add_option("INPUT", input, "GIF or video file")->required();
+    estimate->add_option("INPUT", input, "GIF, WebP, PNG or video file")->required();
     add_setting_flags(*estimate, estimate_flags, true);
     estimate->add_flag("--json", json, "Print one JSON object");
 
     CLI::App* convert = app.add_subcommand("convert", "Write the atlases and scripts of a source");
-    convert->add_option("INPUT", input, "GIF or video file")->required();
+    convert->add_option("INPUT", input, "GIF, WebP, PNG or video file")->required();
     convert->add_option("-o,--output", output, "Export folder")->required();
     add_setting_flags(*convert, convert_flags, true);
     convert->add_flag("--quiet", quiet, "Print nothing on success");
@@ -45,14 +45,15 @@ int main(int argc, char** argv)
                       "one did not replace");
     convert->add_flag("--json", json, "Print what was written as one JSON object");
 
-    CLI::App* batch = app.add_subcommand("batch", "Convert many GIFs into one folder");
-    batch->add_option("GIF", batch_inputs, "GIF files")->required();
+    CLI::App* batch =
+        app.add_subcommand("batch", "Convert many animations (GIF, WebP, PNG) into one folder");
+    batch->add_option("FILE", batch_inputs, "GIF, WebP or PNG files")->required();
     batch->add_option("-o,--output", output, "Export folder")->required();
     add_setting_flags(*batch, batch_flags, false);
     batch->add_flag("--quiet", quiet, "Print only the summary");
 
     CLI::App* extract = app.add_subcommand("extract", "Write the decoded frames as PNG files");
-    extract->add_option("INPUT", input, "GIF or video file")->required();
+    extract->add_option("INPUT", input, "GIF, WebP, PNG or video file")->required();
     extract->add_option("-o,--output", output, "Frames folder")->required();
 
     std::string help_topic;

@@ -24,8 +24,9 @@ BatchResult batch_process(Studio& studio, const std::vector<std::filesystem::pat
         }
         task.report(TaskStepKind::FilesStarted, static_cast<int>(result.files_done), count);
         try {
-            // Every file is read as a GIF, whatever its extension.
-            load_gif(studio, gif, file_task);
+            // Every file is read as an animation (a GIF unless it is a WebP or a PNG), whatever
+            // its extension.
+            load_animation(studio, gif, file_task);
             if (on_loaded)
                 on_loaded();
             export_to(studio, folder, export_stem(gif), file_task);

@@ -2,8 +2,10 @@
 
 #include "imaging/image.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace vantelle {
@@ -36,5 +38,9 @@ private:
 // Reads any PNG (palette, grey, RGB, with or without transparency) as 8-bit RGBA. Throws Error
 // naming the file when it cannot be read.
 Image read_png(const std::filesystem::path& path);
+
+// The same for a PNG held in memory. Throws Error with the decoder's reason alone ("crc mismatch"),
+// for the caller to say which file it was; std::bad_alloc when no decoder can be had.
+Image decode_png(std::span<const std::uint8_t> bytes);
 
 } // namespace vantelle

@@ -125,6 +125,11 @@ MemoryNeed video_memory_need(Size shown, std::uint64_t frames, double bytes_per_
     return frames_need(shown, frames, bytes_per_pixel);
 }
 
+MemoryNeed canvas_memory_need(Size canvas, std::uint64_t frames, double bytes_per_pixel)
+{
+    return frames_need(canvas, frames, bytes_per_pixel);
+}
+
 void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need)
 {
     const double available = static_cast<double>(frame_memory_budget());

@@ -29,6 +29,9 @@ MemoryNeed whole_file_memory_need(const std::filesystem::path& path);
 // A video holds `frames` pictures of `shown` size (after any turn it is shown with).
 MemoryNeed video_memory_need(Size shown, std::uint64_t frames, double bytes_per_pixel);
 
+// An animation composed on a canvas (WebP, APNG) holds `frames` pictures of the whole canvas.
+MemoryNeed canvas_memory_need(Size canvas, std::uint64_t frames, double bytes_per_pixel);
+
 // Throws Error naming what the frames of `path` need and what is available when `need` is more
 // than frame_memory_budget(), so a source too large fails before anything is decoded.
 void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need);

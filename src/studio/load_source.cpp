@@ -6,15 +6,18 @@
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
 #include "platform/freed_memory.h"
+#include "sources/apng_loader.h"
 #include "sources/gif_loader.h"
 #include "sources/rgba_cache.h"
 #include "sources/video_loader.h"
+#include "sources/webp_loader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace vantelle {
@@ -84,13 +87,15 @@ template <typename Load> void load_or_keep_previous(Studio& studio, Load&& load)
     let_go_of_previous();
 }
 
-// load_gif's steps around `decode`, which reads the GIF into the frame list.
+// The steps of a load of a GIF, WebP or PNG around `decode`, which reads it into the frame list.
 template <typename Decode>
-void load_gif_with(Studio& studio, const std::filesystem::path& path, Decode&& decode)
+void load_animation_with(Studio& studio, const std::filesystem::path& path, SourceKind kind,
+                         Decode&& decode)
 {
     load_or_keep_previous(studio, [&] {
         studio.preview_running = false;
         studio.source_path = path;
+        studio.source_kind = kind;
         drop_source_frames(studio);
         decode_naming_memory(path, decode);
         after_load_source(studio);
@@ -101,13 +106,27 @@ void load_gif_with(Studio& studio, const std::filesystem::path& path, Decode&& d
 
 void load_gif(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    load_gif_with(studio, path, [&] { decode_gif(path, studio.frames, task); });
+    load_animation_with(studio, path, SourceKind::Gif,
+                        [&] { decode_gif(path, studio.frames, task); });
 }
 
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,
                       const PictureVisitor& visit, const TaskToken& task)
 {
-    load_gif_with(studio, path, [&] { decode_gif_passing(path, studio.frames, visit, task); });
+    load_animation_with(studio, path, SourceKind::Gif,
+                        [&] { decode_gif_passing(path, studio.frames, visit, task); });
+}
+
+void load_webp(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
+{
+    load_animation_with(studio, path, SourceKind::Webp,
+                        [&] { decode_webp(path, studio.frames, task); });
+}
+
+void load_apng(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
+{
+    load_animation_with(studio, path, SourceKind::Png,
+                        [&] { decode_apng(path, studio.frames, task); });
 }
 
 namespace {
@@ -134,6 +153,7 @@ void load_video_with(Studio& studio, const std::filesystem::path& path, Decode&&
     load_or_keep_previous(studio, [&] {
         studio.preview_running = false;
         studio.source_path = path;
+        studio.source_kind = SourceKind::Video;
         drop_source_frames(studio);
         const VideoSampling sampling = video_sampling(studio.settings);
         decode_naming_memory(path,
@@ -162,10 +182,36 @@ void load_video_passing(Studio& studio, const std::filesystem::path& path,
 
 void load_any_source(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    if (is_gif_path(path))
-        load_gif(studio, path, task);
-    else
-        load_video(studio, path, task);
+    switch (source_file_kind(path)) {
+    case SourceKind::Gif: return load_gif(studio, path, task);
+    case SourceKind::Webp: return load_webp(studio, path, task);
+    case SourceKind::Png: return load_apng(studio, path, task);
+    case SourceKind::Video: return load_video(studio, path, task);
+    }
+}
+
+void load_any_source_passing(Studio& studio, const std::filesystem::path& path,
+                             const PictureVisitor& visit, const TaskToken& task)
+{
+    switch (source_file_kind(path)) {
+    case SourceKind::Gif: return load_gif_passing(studio, path, visit, task);
+    case SourceKind::Webp:
+        return load_animation_with(studio, path, SourceKind::Webp,
+                                   [&] { decode_webp_passing(path, studio.frames, visit, task); });
+    case SourceKind::Png:
+        return load_animation_with(studio, path, SourceKind::Png,
+                                   [&] { decode_apng_passing(path, studio.frames, visit, task); });
+    case SourceKind::Video: return load_video_passing(studio, path, visit, task);
+    }
+}
+
+void load_animation(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
+{
+    switch (source_file_kind(path)) {
+    case SourceKind::Webp: return load_webp(studio, path, task);
+    case SourceKind::Png: return load_apng(studio, path, task);
+    default: return load_gif(studio, path, task);
+    }
 }
 
 void after_load_source(Studio& studio)

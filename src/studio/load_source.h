@@ -2,6 +2,7 @@
 
 #include "base/task_token.h"
 #include "sources/passed_picture.h"
+#include "sources/source_kind.h"
 #include "studio/studio.h"
 
 #include <array>
@@ -30,6 +31,12 @@ void load_gif(Studio& studio, const std::filesystem::path& path,
 void load_video(Studio& studio, const std::filesystem::path& path,
                 const TaskToken& task = TaskToken::unattended());
 
+// The same for an animated or still WebP, and for an APNG or plain PNG (one frame).
+void load_webp(Studio& studio, const std::filesystem::path& path,
+               const TaskToken& task = TaskToken::unattended());
+void load_apng(Studio& studio, const std::filesystem::path& path,
+               const TaskToken& task = TaskToken::unattended());
+
 // load_gif and load_video for frames that keep no pictures: each is shown to `visit` as it is
 // decoded (see decode_gif_passing and decode_video_passing).
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,
@@ -38,9 +45,19 @@ void load_video_passing(Studio& studio, const std::filesystem::path& path,
                         const PictureVisitor& visit,
                         const TaskToken& task = TaskToken::unattended());
 
-// load_gif or load_video, chosen by the file's extension.
+// load_gif, load_webp, load_apng or load_video, chosen by source_file_kind.
 void load_any_source(Studio& studio, const std::filesystem::path& path,
                      const TaskToken& task = TaskToken::unattended());
+
+// The same for frames that keep no pictures (see load_gif_passing).
+void load_any_source_passing(Studio& studio, const std::filesystem::path& path,
+                             const PictureVisitor& visit,
+                             const TaskToken& task = TaskToken::unattended());
+
+// load_any_source without videos, for a batch of animations: a WebP or PNG by source_file_kind, a
+// GIF otherwise, whatever the file's extension.
+void load_animation(Studio& studio, const std::filesystem::path& path,
+                    const TaskToken& task = TaskToken::unattended());
 
 // Gives the memory of frames that are gone back to the system, so that a large source leaves
 // nothing behind once a smaller one replaces it. A load calls it; so does whoever held on to the

@@ -86,7 +86,7 @@ AtlasLayout calculate_layout(const Studio& studio, int count)
 
 SourceKind source_kind(const Studio& studio)
 {
-    return studio.video ? SourceKind::Video : SourceKind::Gif;
+    return studio.video ? SourceKind::Video : studio.source_kind;
 }
 
 EstimateTexts compute_estimate(const Studio& studio)

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format git
-    libgif-dev libspng-dev
+    libgif-dev libspng-dev libwebp-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
     libcli11-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev fonts-dejavu-core xvfb xauth

@@ -189,6 +189,18 @@ build_libvpx() {
     make -C "$build" install >/dev/null
 }
 
+# libwebp's decoder and demuxer for animated WebP, and its encoder and muxer, with which the tests
+# write their WebP files; static, built with its own CMake file, without its command-line tools.
+build_libwebp() {
+    local version=$1 prefix=$2 build=$3
+    local source
+    source=$(fetch_source libwebp "$version")
+    cmake_build "$source" "$build" "$prefix" -DBUILD_SHARED_LIBS=OFF \
+        -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+        -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+        -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF
+}
+
 # Only what the program decodes: the common camera, phone and web formats in the containers they
 # come in, read from files, and MPEG-1/2 as older camcorders, DVDs and broadcast recordings
 # hold it (in MPEG-PS, MPEG-TS or as a bare stream). Shared DLLs, since the program loads them by
@@ -272,6 +284,7 @@ build libspng "$(source_version libspng)"
 libvpx_version=$(source_version libvpx)
 build libvpx "$libvpx_version"
 libvpx_prefix=$deps/libvpx-$libvpx_version
+build libwebp "$(source_version libwebp)"
 # FFmpeg's prefix is named by its configuration too, which changes more often than its version.
 build ffmpeg "$(source_version ffmpeg)-vpx$libvpx_version-$(declare -f build_ffmpeg | sha256sum | cut -c 1-8)"
 build googletest "$(package_version libgtest-dev)"

@@ -17,9 +17,9 @@ QStringList Vantelle::choose_batch_files()
 {
     // Each file is a source of its own kind; an image file makes a one-frame export.
     return QFileDialog::getOpenFileNames(
-        this, "Choose GIFs, videos or images to batch process", QString(),
-        "GIF/video/image files (*.gif *.mp4 *.mov *.avi *.webm *.mkv *.png *.jpg *.jpeg *.bmp "
-        "*.tif *.tiff *.tga);;All files (*.*)");
+        this, "Choose GIFs, WebPs, PNGs, videos or images to batch process", QString(),
+        "Animations, videos and images (*.gif *.webp *.png *.apng *.mp4 *.mov *.avi *.webm *.mkv "
+        "*.jpg *.jpeg *.bmp *.tif *.tiff *.tga);;All files (*.*)");
 }
 
 QString Vantelle::choose_batch_folder()

@@ -18,10 +18,10 @@ QStringList Vantelle::choose_open_files()
 {
     // Several image files chosen together are the frames of one sequence.
     return QFileDialog::getOpenFileNames(
-        this, "Choose a GIF, a video or the images of a sequence", QString(),
-        "GIF/video/image files (*.gif *.mp4 *.mov *.avi *.webm *.mkv *.png *.jpg *.jpeg *.bmp "
-        "*.tif *.tiff *.tga);;Image sequence (*.png *.jpg *.jpeg *.bmp *.tif *.tiff *.tga);;All "
-        "files (*.*)");
+        this, "Choose a GIF, WebP, PNG, video or the images of a sequence", QString(),
+        "Animations, videos and images (*.gif *.webp *.png *.apng *.mp4 *.mov *.avi *.webm *.mkv "
+        "*.jpg *.jpeg *.bmp *.tif *.tiff *.tga);;Image sequence (*.png *.jpg *.jpeg *.bmp *.tif "
+        "*.tiff *.tga);;All files (*.*)");
 }
 
 QString Vantelle::choose_image_folder()

@@ -18,15 +18,22 @@ constexpr const char* MANUAL_UV_NOTE =
     "This export will use llSetLinkPrimitiveParamsFast instead of llSetTextureAnim to improve "
     "compatibility with uneven atlas layouts and prevent transparent frame playback.";
 
-// Said of a video as "This video": a clip is no GIF.
+// Names what was loaded: a clip is no GIF.
+const char* source_noun(SourceKind source)
+{
+    switch (source) {
+    case SourceKind::Video: return "This video";
+    case SourceKind::Webp: return "This WebP";
+    case SourceKind::Png: return "This PNG";
+    case SourceKind::ImageSequence: return "This image sequence";
+    case SourceKind::Gif: break;
+    }
+    return "This GIF";
+}
+
 std::string grid_warning(SourceKind source)
 {
-    const char* subject = "This GIF";
-    if (source == SourceKind::Video)
-        subject = "This video";
-    else if (source == SourceKind::ImageSequence)
-        subject = "This image sequence";
-    return std::string(subject) +
+    return std::string(source_noun(source)) +
            " uses uneven frame spacing or non-aligned grid divisions that are not ideal for "
            "Second Life texture animation.\n"
            "To avoid texture alignment issues, please switch to Manual UV mode.";

@@ -5,6 +5,7 @@
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
 #include "sources/source_frame.h"
+#include "sources/source_kind.h"
 
 #include <functional>
 #include <optional>
@@ -53,9 +54,6 @@ inline constexpr const char* EMPTY_INFO_TEXT = "Frames: 0   Current frame: -   S
 // callers pass theirs (check_playback_rate).
 using PlaybackCheck =
     std::function<void(const ExportSettings& settings, const std::vector<int>& atlas_frame_counts)>;
-
-// What the loaded frames were decoded from; the grid warning names it.
-enum class SourceKind { Gif, Video, ImageSequence };
 
 // The estimate and warning for the loaded `frames` under the settings and crop box; the
 // placeholder without frames. What an export would refuse (the playback check's refusal first,

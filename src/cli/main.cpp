@@ -17,10 +17,10 @@ int main(int argc, char** argv)
 {
     using namespace vantelle;
     // Several image files are one sequence; a folder is the sequence of the images in it.
-    const std::string source_help =
-        "GIF or video file, a folder of images, or image files (PNG, JPEG, ...) in frame order";
-    CLI::App app{"Turns an animated GIF or a short video into Second Life texture atlases and "
-                 "LSL scripts.",
+    const std::string source_help = "GIF, WebP, PNG or video file, a folder of images, or image "
+                                    "files (PNG, JPEG, ...) in frame order";
+    CLI::App app{"Turns an animated GIF, WebP or PNG, a short video or an image sequence into "
+                 "Second Life texture atlases and LSL scripts.",
                  "vantelle-cli"};
     app.set_version_flag("-V,--version", "vantelle-cli " + std::string(APP_VERSION),
                          "Print the version and exit");
@@ -51,14 +51,14 @@ int main(int argc, char** argv)
     CLI::App* batch = app.add_subcommand("batch", "Convert many sources into one folder");
     batch
         ->add_option("SOURCE", batch_inputs,
-                     "GIF, video or image files, or folders of images, each a source")
+                     "GIF, WebP, PNG, video or image files, or folders of images, each a source")
         ->required();
     batch->add_option("-o,--output", output, "Export folder")->required();
     add_setting_flags(*batch, batch_flags, false);
     batch->add_flag("--quiet", quiet, "Print only the summary");
 
     CLI::App* extract = app.add_subcommand("extract", "Write the decoded frames as PNG files");
-    extract->add_option("INPUT", input, "GIF or video file")->required();
+    extract->add_option("INPUT", input, "GIF, WebP, PNG or video file")->required();
     extract->add_option("-o,--output", output, "Frames folder")->required();
 
     std::string help_topic;

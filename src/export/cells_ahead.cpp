@@ -209,10 +209,7 @@ void load_for_export(Studio& studio, const std::filesystem::path& path,
     if (is_image_path(path) || std::filesystem::is_directory(path, error))
         throw PictureNotHeld();
     CellMaker make_cells(studio, path, settle, made);
-    if (is_gif_path(path))
-        load_gif_passing(studio, path, std::ref(make_cells), task);
-    else
-        load_video_passing(studio, path, std::ref(make_cells), task);
+    load_any_source_passing(studio, path, std::ref(make_cells), task);
     make_cells.finish();
 }
 

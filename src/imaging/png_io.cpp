@@ -11,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,43 @@ std::string PngRowEncoder::finish()
     return std::move(state_->bytes);
 }
 
+namespace {
+
+// Decodes a whole PNG held in memory as 8-bit RGBA; `fail` throws with the reason it is given.
+template <typename Fail> Image decode_rgba(const void* bytes, std::size_t length, Fail&& fail)
+{
+    SpngHandle ctx(spng_ctx_new(0));
+    if (!ctx)
+        throw std::bad_alloc();
+    // Our Image holds its sides as int; the limit also stops a forged header from asking for
+    // gigabytes before a single row is read.
+    const auto side_limit = static_cast<std::uint32_t>(std::numeric_limits<int>::max() / 4);
+    int status = spng_set_image_limits(ctx.get(), side_limit, side_limit);
+    if (status == 0)
+        status = spng_set_png_buffer(ctx.get(), bytes, length);
+    spng_ihdr ihdr{};
+    if (status == 0)
+        status = spng_get_ihdr(ctx.get(), &ihdr);
+    std::size_t size = 0;
+    if (status == 0)
+        status = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
+    if (status != 0)
+        fail(spng_strerror(status));
+
+    const int width = static_cast<int>(ihdr.width);
+    const int height = static_cast<int>(ihdr.height);
+    if (size != rgba_byte_count(width, height))
+        fail("unexpected picture size");
+    Image image(width, height);
+    status = spng_decode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_RGBA8,
+                               SPNG_DECODE_TRNS);
+    if (status != 0)
+        fail(spng_strerror(status));
+    return image;
+}
+
+} // namespace
+
 Image read_png(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -132,39 +170,19 @@ Image read_png(const std::filesystem::path& path)
                                   std::istreambuf_iterator<char>());
     if (in.bad())
         throw Error("Could not read " + describe(path) + ".");
-
-    SpngHandle ctx(spng_ctx_new(0));
-    if (!ctx)
+    try {
+        return decode_rgba(bytes.data(), bytes.size(), [&](const std::string& reason) {
+            throw Error("Could not read the PNG " + describe(path) + ": " + reason + ".");
+        });
+    } catch (const std::bad_alloc&) {
         throw Error("Not enough memory to read " + describe(path) + ".");
-    const auto fail = [&](int status) {
-        throw Error("Could not read the PNG " + describe(path) + ": " + spng_strerror(status) +
-                    ".");
-    };
-    // Our Image holds its sides as int; the limit also stops a forged header from asking for
-    // gigabytes before a single row is read.
-    const auto side_limit = static_cast<std::uint32_t>(std::numeric_limits<int>::max() / 4);
-    int status = spng_set_image_limits(ctx.get(), side_limit, side_limit);
-    if (status == 0)
-        status = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
-    spng_ihdr ihdr{};
-    if (status == 0)
-        status = spng_get_ihdr(ctx.get(), &ihdr);
-    std::size_t size = 0;
-    if (status == 0)
-        status = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
-    if (status != 0)
-        fail(status);
+    }
+}
 
-    const int width = static_cast<int>(ihdr.width);
-    const int height = static_cast<int>(ihdr.height);
-    if (size != rgba_byte_count(width, height))
-        throw Error("Could not read the PNG " + describe(path) + ": unexpected picture size.");
-    Image image(width, height);
-    status = spng_decode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_RGBA8,
-                               SPNG_DECODE_TRNS);
-    if (status != 0)
-        fail(status);
-    return image;
+Image decode_png(std::span<const std::uint8_t> bytes)
+{
+    return decode_rgba(bytes.data(), bytes.size(),
+                       [](const std::string& reason) { throw Error(reason); });
 }
 
 Size read_png_size(const std::filesystem::path& path)

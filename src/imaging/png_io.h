@@ -2,8 +2,10 @@
 
 #include "imaging/image.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace vantelle {
@@ -40,5 +42,9 @@ Image read_png(const std::filesystem::path& path);
 // The size of the PNG at `path`, read from its header without decoding a row. Throws Error
 // naming the file when it cannot be opened or does not start as a PNG does.
 Size read_png_size(const std::filesystem::path& path);
+
+// The same for a PNG held in memory. Throws Error with the decoder's reason alone ("crc mismatch"),
+// for the caller to say which file it was; std::bad_alloc when no decoder can be had.
+Image decode_png(std::span<const std::uint8_t> bytes);
 
 } // namespace vantelle

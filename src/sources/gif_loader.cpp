@@ -19,7 +19,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -58,27 +57,6 @@ int read_from_memory(GifFileType* gif, GifByteType* buffer, int length)
     return static_cast<int>(count);
 }
 
-std::vector<std::uint8_t> read_whole_file(const std::filesystem::path& path,
-                                          const std::string& name)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw Error("Could not open the file: " + name);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        throw Error("Could not read the file: " + name);
-    std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        throw Error("Not enough memory to read the file: " + name);
-    }
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        throw Error("Could not read the file: " + name);
-    return bytes;
-}
-
 // Rows of an interlaced image arrive in four passes; a plain image is one pass of step 1.
 struct Pass {
     int first_row;
@@ -99,7 +77,7 @@ public:
 
     void run()
     {
-        reader_.bytes = read_whole_file(path_, name_);
+        reader_.bytes = read_source_file(path_, name_);
         const MemoryNeed need = gif_memory_need(reader_.bytes);
         // The images the file's blocks hold: what the progress of the load counts towards.
         expected_ = static_cast<int>(std::min<std::uint64_t>(need.frames, INT_MAX));

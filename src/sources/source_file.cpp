@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -62,6 +63,27 @@ void require_regular_source(const std::filesystem::path& path)
                                 : std::string("the system refused to open it")) +
                     ".");
     }
+}
+
+std::vector<std::uint8_t> read_source_file(const std::filesystem::path& path,
+                                           const std::string& name)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        throw Error("Could not open the file: " + name);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        throw Error("Could not read the file: " + name);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory to read the file: " + name);
+    }
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        throw Error("Could not read the file: " + name);
+    return bytes;
 }
 
 } // namespace vantelle

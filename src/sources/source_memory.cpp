@@ -146,6 +146,11 @@ void check_gif_frame_pixels(const std::filesystem::path& path, const MemoryNeed&
                 path_to_utf8(path.filename()));
 }
 
+MemoryNeed canvas_memory_need(Size canvas, std::uint64_t frames, double bytes_per_pixel)
+{
+    return frames_need(canvas, frames, bytes_per_pixel);
+}
+
 void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need)
 {
     const double available = static_cast<double>(frame_memory_budget());

@@ -33,6 +33,9 @@ MemoryNeed video_memory_need(Size shown, std::uint64_t frames, double bytes_per_
 // MAX_GIF_FRAME_PIXELS pixels, whatever the machine could spare: the same for every decode.
 void check_gif_frame_pixels(const std::filesystem::path& path, const MemoryNeed& need);
 
+// An animation composed on a canvas (WebP, APNG) holds `frames` pictures of the whole canvas.
+MemoryNeed canvas_memory_need(Size canvas, std::uint64_t frames, double bytes_per_pixel);
+
 // Throws Error naming what the frames of `path` need and what is available when `need` is more
 // than frame_memory_budget(), so a source too large fails before anything is decoded.
 void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need);

@@ -6,16 +6,19 @@
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
 #include "platform/freed_memory.h"
+#include "sources/apng_loader.h"
 #include "sources/gif_loader.h"
 #include "sources/image_sequence_loader.h"
 #include "sources/rgba_cache.h"
 #include "sources/video_loader.h"
+#include "sources/webp_loader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace vantelle {
@@ -86,13 +89,15 @@ template <typename Load> void load_or_keep_previous(Studio& studio, Load&& load)
     let_go_of_previous();
 }
 
-// load_gif's steps around `decode`, which reads the GIF into the frame list.
+// The steps of a load of a GIF, WebP or PNG around `decode`, which reads it into the frame list.
 template <typename Decode>
-void load_gif_with(Studio& studio, const std::filesystem::path& path, Decode&& decode)
+void load_animation_with(Studio& studio, const std::filesystem::path& path, SourceKind kind,
+                         Decode&& decode)
 {
     load_or_keep_previous(studio, [&] {
         studio.preview_running = false;
         studio.source_path = path;
+        studio.source_kind = kind;
         drop_source_frames(studio);
         decode_naming_memory(path, decode);
         after_load_source(studio);
@@ -103,13 +108,27 @@ void load_gif_with(Studio& studio, const std::filesystem::path& path, Decode&& d
 
 void load_gif(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    load_gif_with(studio, path, [&] { decode_gif(path, studio.frames, task); });
+    load_animation_with(studio, path, SourceKind::Gif,
+                        [&] { decode_gif(path, studio.frames, task); });
 }
 
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,
                       const PictureVisitor& visit, const TaskToken& task)
 {
-    load_gif_with(studio, path, [&] { decode_gif_passing(path, studio.frames, visit, task); });
+    load_animation_with(studio, path, SourceKind::Gif,
+                        [&] { decode_gif_passing(path, studio.frames, visit, task); });
+}
+
+void load_webp(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
+{
+    load_animation_with(studio, path, SourceKind::Webp,
+                        [&] { decode_webp(path, studio.frames, task); });
+}
+
+void load_apng(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
+{
+    load_animation_with(studio, path, SourceKind::Png,
+                        [&] { decode_apng(path, studio.frames, task); });
 }
 
 namespace {
@@ -142,6 +161,7 @@ void load_video_with(Studio& studio, const std::filesystem::path& path, Decode&&
     load_or_keep_previous(studio, [&] {
         studio.preview_running = false;
         studio.source_path = path;
+        studio.source_kind = SourceKind::Video;
         drop_source_frames(studio);
         const VideoSampling sampling = video_sampling(studio.settings);
         decode_naming_memory(path,
@@ -233,13 +253,33 @@ void load_any_source(Studio& studio, const std::filesystem::path& path, const Ta
 {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
-        load_image_folder(studio, path, task);
-    else if (is_image_path(path))
-        load_image_files(studio, {path}, task);
-    else if (is_gif_path(path))
-        load_gif(studio, path, task);
-    else
-        load_video(studio, path, task);
+        return load_image_folder(studio, path, task);
+    switch (source_file_kind(path)) {
+    case SourceKind::Gif: return load_gif(studio, path, task);
+    case SourceKind::Webp: return load_webp(studio, path, task);
+    case SourceKind::Png: return load_apng(studio, path, task);
+    case SourceKind::Video:
+    case SourceKind::ImageSequence: break;
+    }
+    if (is_image_path(path))
+        return load_image_files(studio, {path}, task);
+    load_video(studio, path, task);
+}
+
+void load_any_source_passing(Studio& studio, const std::filesystem::path& path,
+                             const PictureVisitor& visit, const TaskToken& task)
+{
+    switch (source_file_kind(path)) {
+    case SourceKind::Gif: return load_gif_passing(studio, path, visit, task);
+    case SourceKind::Webp:
+        return load_animation_with(studio, path, SourceKind::Webp,
+                                   [&] { decode_webp_passing(path, studio.frames, visit, task); });
+    case SourceKind::Png:
+        return load_animation_with(studio, path, SourceKind::Png,
+                                   [&] { decode_apng_passing(path, studio.frames, visit, task); });
+    case SourceKind::Video:
+    case SourceKind::ImageSequence: return load_video_passing(studio, path, visit, task);
+    }
 }
 
 void load_sources(Studio& studio, const std::vector<std::filesystem::path>& paths,

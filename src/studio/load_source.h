@@ -2,6 +2,7 @@
 
 #include "base/task_token.h"
 #include "sources/passed_picture.h"
+#include "sources/source_kind.h"
 #include "studio/studio.h"
 
 #include <array>
@@ -49,6 +50,12 @@ int frame_duration_ms(const std::string& fps_text);
 // FPS as it is now, since their pictures carry no timing of their own; other frames keep theirs.
 int shown_duration_ms(const Studio& studio, const SourceFrame& frame);
 
+// The same for an animated or still WebP, and for an APNG or plain PNG (one frame).
+void load_webp(Studio& studio, const std::filesystem::path& path,
+               const TaskToken& task = TaskToken::unattended());
+void load_apng(Studio& studio, const std::filesystem::path& path,
+               const TaskToken& task = TaskToken::unattended());
+
 // load_gif and load_video for frames that keep no pictures: each is shown to `visit` as it is
 // decoded (see decode_gif_passing and decode_video_passing).
 void load_gif_passing(Studio& studio, const std::filesystem::path& path,
@@ -57,10 +64,17 @@ void load_video_passing(Studio& studio, const std::filesystem::path& path,
                         const PictureVisitor& visit,
                         const TaskToken& task = TaskToken::unattended());
 
-// load_image_folder for a folder, load_image_files for one image file, otherwise load_gif or
-// load_video, chosen by the file's extension.
+// An image sequence for a folder (load_image_folder); otherwise by source_file_kind: load_gif,
+// load_webp or load_apng, a one-frame image sequence for an image file of another kind (JPEG,
+// BMP, TIFF, TGA), load_video for anything else.
 void load_any_source(Studio& studio, const std::filesystem::path& path,
                      const TaskToken& task = TaskToken::unattended());
+
+// The same for frames that keep no pictures (see load_gif_passing), for a GIF, WebP, PNG or
+// video; an image sequence always keeps its pictures.
+void load_any_source_passing(Studio& studio, const std::filesystem::path& path,
+                             const PictureVisitor& visit,
+                             const TaskToken& task = TaskToken::unattended());
 
 // load_any_source for one path; several load as an image sequence of those files
 // (load_image_files). Throws Error naming the first path that is not an image file when there

@@ -5,6 +5,7 @@
 #include "selection/crop_history.h"
 #include "selection/frame_results.h"
 #include "sources/source_frame.h"
+#include "sources/source_kind.h"
 #include "sources/video_loader.h"
 
 #include <filesystem>
@@ -27,6 +28,8 @@ struct Studio {
     // The finished changes of the crop box since this source was loaded, to undo and redo.
     CropHistory crop_history;
     ExportSettings settings;
+    // What the frames were decoded from, as the load read the file.
+    SourceKind source_kind = SourceKind::Gif;
     // Set by a video load, none after a GIF's: the sampling and whether the frame cap cut it.
     std::optional<VideoRun> video;
     // What the estimate and export remember per frame of this source; every load starts afresh.

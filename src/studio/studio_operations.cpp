@@ -88,7 +88,7 @@ SourceKind source_kind(const Studio& studio)
 {
     if (studio.video)
         return SourceKind::Video;
-    return studio.sequence_files.empty() ? SourceKind::Gif : SourceKind::ImageSequence;
+    return studio.sequence_files.empty() ? studio.source_kind : SourceKind::ImageSequence;
 }
 
 EstimateTexts compute_estimate(const Studio& studio)

@@ -37,7 +37,8 @@ Size trimmed_source_size(const Studio& studio);
 // Grid for `count` frames with cells shaped as the current selection gives them.
 AtlasLayout calculate_layout(const Studio& studio, int count);
 
-// Video after a video load, ImageSequence after an image sequence's, GIF otherwise.
+// Video after a video load, ImageSequence after an image sequence's, otherwise what the load
+// read the file as.
 SourceKind source_kind(const Studio& studio);
 
 EstimateTexts compute_estimate(const Studio& studio);

@@ -7,6 +7,7 @@
 #include "export/batch.h"
 #include "imaging/png_io.h"
 #include "studio/studio_operations.h"
+#include "support/animation_files.h"
 #include "support/image_art.h"
 #include "support/image_sequence.h"
 #include "support/studio_fixtures.h"
@@ -298,6 +299,35 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     // The last GIF stays loaded, with its own range and FPS.
     EXPECT_EQ(studio.settings.end_var, "11");
     EXPECT_EQ(studio.settings.fps_var, "14.286");
+}
+
+// A batch takes animations only: a WebP or a PNG by its bytes whatever its name, anything
+// else as a GIF (a video is refused as one).
+TEST(BatchProcess, ReadsWebpAndPngByTheirBytesAndEverythingElseAsAGif)
+{
+    TempFolder temp;
+    const std::vector<testing_support::AnimationFrame> frames = {
+        {testing_support::image_from_art({"r.", ".g"}), 0, 0, 40},
+        {testing_support::image_from_art({".b", "b."}), 0, 0, 60},
+        {testing_support::image_from_art({"hh", ".."}), 0, 0, 60}};
+    std::ofstream(temp.path() / "spin.webp", std::ios::binary)
+        << testing_support::make_webp({2, 2}, frames);
+    std::ofstream(temp.path() / "turn.data", std::ios::binary)
+        << testing_support::make_apng({2, 2}, frames);
+    std::ofstream(temp.path() / "movie.mp4", std::ios::binary) << "not a gif";
+    Studio studio;
+    const BatchResult result = batch_process(
+        studio, {temp.path() / "movie.mp4", temp.path() / "spin.webp", temp.path() / "turn.data"},
+        temp.path() / "out", TaskToken::unattended());
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].rfind("movie.mp4: Not a GIF file", 0), 0u) << result.failures[0];
+    for (const char* stem : {"spin", "turn"})
+        EXPECT_TRUE(
+            std::filesystem::exists(temp.path() / "out" / (std::string(stem) + "_basic_loop.lsl")))
+            << stem;
+    // The last file loaded stays, the APNG's frames and durations with it.
+    EXPECT_EQ(studio.frames.size(), 3u);
+    EXPECT_EQ(studio.frames[1]->duration_ms, 60);
 }
 
 // Stopped while the first file is written: that file is finished whole, scripts included, and

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "sources/video_loader.h"
 #include "studio/studio_operations.h"
+#include "support/animation_files.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 #include "support/image_sequence.h"
@@ -34,6 +35,52 @@ TEST(IsGifPath, LooksOnlyAtTheLastExtensionInAnyCase)
     EXPECT_FALSE(is_gif_path("x.gif.png"));
     EXPECT_FALSE(is_gif_path(".gif"));
     EXPECT_FALSE(is_gif_path("gif"));
+}
+
+// The first bytes decide; a name decides only where they show no picture format.
+TEST(LoadAnySource, ReadsGifWebpAndPngByTheirBytesThenByTheirName)
+{
+    TempFolder temp;
+    const std::vector<testing_support::AnimationFrame> frames = {
+        {testing_support::image_from_art({"r.", ".g"}), 0, 0, 40},
+        {testing_support::image_from_art({".b", "b."}), 0, 0, 60}};
+    const std::string webp = testing_support::make_webp({2, 2}, frames);
+    const std::string apng = testing_support::make_apng({2, 2}, frames);
+    std::ifstream gif_in(sample_gif(), std::ios::binary);
+    const std::string gif((std::istreambuf_iterator<char>(gif_in)), {});
+    struct Row {
+        const char* name;
+        std::string bytes;
+        SourceKind kind;
+        std::size_t frames; // 0: the load fails
+    };
+    const Row rows[] = {
+        {"anim.webp", webp, SourceKind::Webp, 2},   {"anim.mp4", webp, SourceKind::Webp, 2},
+        {"anim.APNG", apng, SourceKind::Png, 2},    {"anim.gif", apng, SourceKind::Png, 2},
+        {"orbit.png", gif, SourceKind::Gif, 12},    {"junk.WebP", "junk", SourceKind::Webp, 0},
+        {"junk.apng", "junk", SourceKind::Png, 0},  {"junk.gif", "junk", SourceKind::Gif, 0},
+        {"junk.mkv", "junk", SourceKind::Video, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::filesystem::path path = temp.path() / r.name;
+        std::ofstream(path, std::ios::binary) << r.bytes;
+        EXPECT_EQ(source_file_kind(path), r.kind);
+        if (r.frames == 0)
+            continue;
+        Studio studio;
+        load_any_source(studio, path);
+        EXPECT_EQ(studio.frames.size(), r.frames);
+        EXPECT_EQ(source_kind(studio), r.kind);
+    }
+    // The one estimate warning that names the source names what it is.
+    Studio studio;
+    std::ofstream(temp.path() / "a.webp", std::ios::binary) << webp;
+    load_any_source(studio, temp.path() / "a.webp");
+    studio.settings.columns_var = "3";
+    EXPECT_NE(compute_estimate(studio).warning.find("This WebP uses uneven frame spacing"),
+              std::string::npos)
+        << compute_estimate(studio).warning;
 }
 
 TEST(FpsTextFromDurations, AveragesPositiveDurationsIntoTrimmedText)
@@ -240,16 +287,16 @@ TEST(LoadNotices, TellOfAVideoCutShortOrMadeOpaque)
     }
 }
 
-TEST(LoadVideo, NonGifFilesGoToTheVideoDecoder)
+TEST(LoadVideo, FilesOfNoPictureKindGoToTheVideoDecoder)
 {
     TempFolder temp;
-    const auto picture = temp.path() / "still.png";
-    std::ofstream(picture, std::ios::binary) << "\x89PNG not really";
+    const auto picture = temp.path() / "clip.mov";
+    std::ofstream(picture, std::ios::binary) << "not really a clip";
     Studio studio;
     load_any_source(studio, sample_gif());
     try {
         load_any_source(studio, picture);
-        FAIL() << "a PNG is no video";
+        FAIL() << "junk is no video";
     } catch (const Error& e) {
         if (!video_decoding_available()) {
             EXPECT_STREQ(e.what(), "Video import module was not bundled correctly. Rebuild with "

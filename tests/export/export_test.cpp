@@ -301,9 +301,9 @@ TEST(BatchProcess, ExportsEveryGifAndCollectsFailures)
     EXPECT_EQ(studio.settings.fps_var, "14.286");
 }
 
-// A batch takes animations only: a WebP or a PNG by its bytes whatever its name, anything
-// else as a GIF (a video is refused as one).
-TEST(BatchProcess, ReadsWebpAndPngByTheirBytesAndEverythingElseAsAGif)
+// A batch reads each file by its own kind: a WebP or a PNG by its bytes whatever its name, a
+// file that shows none of the animation signatures as a video.
+TEST(BatchProcess, ReadsEachFileByItsOwnKind)
 {
     TempFolder temp;
     const std::vector<testing_support::AnimationFrame> frames = {
@@ -320,7 +320,8 @@ TEST(BatchProcess, ReadsWebpAndPngByTheirBytesAndEverythingElseAsAGif)
         studio, {temp.path() / "movie.mp4", temp.path() / "spin.webp", temp.path() / "turn.data"},
         temp.path() / "out", TaskToken::unattended());
     ASSERT_EQ(result.failures.size(), 1u);
-    EXPECT_EQ(result.failures[0].rfind("movie.mp4: Not a GIF file", 0), 0u) << result.failures[0];
+    EXPECT_EQ(result.failures[0].rfind("movie.mp4: ", 0), 0u) << result.failures[0];
+    EXPECT_NE(result.failures[0].find("video"), std::string::npos) << result.failures[0];
     for (const char* stem : {"spin", "turn"})
         EXPECT_TRUE(
             std::filesystem::exists(temp.path() / "out" / (std::string(stem) + "_basic_loop.lsl")))

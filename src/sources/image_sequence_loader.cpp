@@ -19,16 +19,7 @@
 namespace vantelle {
 namespace {
 
-std::string lower_extension(const std::filesystem::path& path)
-{
-    // path::extension() treats a name that only begins with a dot as having no extension.
-    std::string extension = path_to_utf8(path.filename().extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
-bool is_png_path(const std::filesystem::path& path) { return lower_extension(path) == ".png"; }
+bool is_png_path(const std::filesystem::path& path) { return lower_case_extension(path) == ".png"; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -103,7 +94,7 @@ bool is_image_path(const std::filesystem::path& path)
 {
     static constexpr std::array<std::string_view, 8> EXTENSIONS = {
         ".png", ".jpg", ".jpeg", ".bmp", ".tif", ".tiff", ".tga", ".jpe"};
-    const std::string extension = lower_extension(path);
+    const std::string extension = lower_case_extension(path);
     return std::find(EXTENSIONS.begin(), EXTENSIONS.end(), extension) != EXTENSIONS.end();
 }
 

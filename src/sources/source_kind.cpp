@@ -18,16 +18,6 @@
 namespace vantelle {
 namespace {
 
-// The last extension in lower case; path::extension() treats a name that only begins with a dot
-// as having none.
-std::string lower_extension(const std::filesystem::path& path)
-{
-    std::string extension = path_to_utf8(path.filename().extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 std::optional<SourceKind> kind_from_content(const std::filesystem::path& path)
 {
     // Only a regular file is opened: opening a pipe would wait for a writer, and the loader
@@ -55,7 +45,7 @@ SourceKind source_file_kind(const std::filesystem::path& path)
 {
     if (const std::optional<SourceKind> kind = kind_from_content(path))
         return *kind;
-    const std::string extension = lower_extension(path);
+    const std::string extension = lower_case_extension(path);
     if (extension == ".gif")
         return SourceKind::Gif;
     if (extension == ".webp")

@@ -5,6 +5,7 @@
 #include "base/serial_worker.h"
 #include "base/thread_caches.h"
 #include "sources/ffmpeg_api.h"
+#include "sources/ffmpeg_handles.h"
 #include "sources/frame_memory.h"
 #include "sources/passed_picture.h"
 #include "sources/picture_arena.h"
@@ -29,27 +30,6 @@
 
 namespace vantelle {
 namespace {
-
-struct InputCloser {
-    void operator()(AVFormatContext* c) const { ff().avformat_close_input(&c); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* c) const { ff().avcodec_free_context(&c); }
-};
-struct PictureFreer {
-    void operator()(AVFrame* f) const { ff().av_frame_free(&f); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* p) const { ff().av_packet_free(&p); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* s) const { ff().sws_freeContext(s); }
-};
-using InputHandle = std::unique_ptr<AVFormatContext, InputCloser>;
-using CodecHandle = std::unique_ptr<AVCodecContext, CodecFreer>;
-using PictureHandle = std::unique_ptr<AVFrame, PictureFreer>;
-using PacketHandle = std::unique_ptr<AVPacket, PacketFreer>;
-using ScalerHandle = std::unique_ptr<SwsContext, ScalerFreer>;
 
 // FFmpeg's words for `code` ("Device or resource busy", "Invalid data found when processing
 // input") say what went wrong inside the library, not what the user can do: they come quoted,

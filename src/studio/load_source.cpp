@@ -23,14 +23,7 @@
 
 namespace vantelle {
 
-bool is_gif_path(const std::filesystem::path& path)
-{
-    // path::extension() treats a name that only begins with a dot as having no extension.
-    std::string extension = path_to_utf8(path.filename().extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".gif";
-}
+bool is_gif_path(const std::filesystem::path& path) { return lower_case_extension(path) == ".gif"; }
 
 void give_back_frame_memory()
 {

@@ -36,8 +36,9 @@ inline constexpr int MAX_VIDEO_FRAMES = 500;
 inline constexpr int MAX_SOURCE_SIDE = 16384;
 inline constexpr long long MAX_SOURCE_PIXELS =
     static_cast<long long>(MAX_SOURCE_SIDE) * MAX_SOURCE_SIDE;
-// A GIF holds every frame at the size of its screen, so a file of a few hundred bytes can declare
-// gigabytes of frames. Its frames may hold this many pixels in all (500 of 1920 x 1080 fit).
-inline constexpr long long MAX_GIF_FRAME_PIXELS = 1LL << 30;
+// A GIF, WebP or APNG holds every frame at the size of its whole picture area, so a file of a few
+// hundred bytes can declare gigabytes of frames. Its frames may hold this many pixels in all (500
+// of 1920 x 1080 fit).
+inline constexpr long long MAX_ANIMATION_FRAME_PIXELS = 1LL << 30;
 
 } // namespace vantelle

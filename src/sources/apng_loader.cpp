@@ -109,9 +109,11 @@ public:
         read_header(next_chunk());
         // The frames the file's chunks hold: what the progress of the load counts towards.
         const int expected = std::max(count_frame_controls(), 1);
+        const MemoryNeed need =
+            canvas_memory_need(canvas_size_, std::uint64_t(expected), GIF_HELD_BYTES_PER_PIXEL);
+        check_frame_pixels(path_, "PNG", need);
         if (!visit_)
-            check_source_memory(path_, canvas_memory_need(canvas_size_, std::uint64_t(expected),
-                                                          GIF_HELD_BYTES_PER_PIXEL));
+            check_source_memory(path_, need);
         check_frame_memory(path_, canvas_size_, frames_.size());
         canvas_ = Image(canvas_size_.width, canvas_size_.height);
         ComposedFrames composed(path_, frames_, task_, visit_, expected);

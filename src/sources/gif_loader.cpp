@@ -81,7 +81,7 @@ public:
         const MemoryNeed need = gif_memory_need(reader_.bytes);
         // The images the file's blocks hold: what the progress of the load counts towards.
         expected_ = static_cast<int>(std::min<std::uint64_t>(need.frames, INT_MAX));
-        check_gif_frame_pixels(path_, need);
+        check_frame_pixels(path_, "GIF", need);
         // Passed frames hold nothing, so only held ones need the memory checked.
         if (!visit_)
             check_source_memory(path_, need);

@@ -126,21 +126,22 @@ MemoryNeed video_memory_need(Size shown, std::uint64_t frames, double bytes_per_
     return frames_need(shown, frames, bytes_per_pixel);
 }
 
-void check_gif_frame_pixels(const std::filesystem::path& path, const MemoryNeed& need)
+void check_frame_pixels(const std::filesystem::path& path, const char* format,
+                        const MemoryNeed& need)
 {
     const double pixels = static_cast<double>(need.frames) *
                           static_cast<double>(need.frame_size.width) *
                           static_cast<double>(need.frame_size.height);
-    if (pixels <= static_cast<double>(MAX_GIF_FRAME_PIXELS))
+    if (pixels <= static_cast<double>(MAX_ANIMATION_FRAME_PIXELS))
         return;
     const auto millions = [](double count) {
         return std::to_string(static_cast<long long>(count / 1e6)) + " million";
     };
-    throw Error("The GIF's " + std::to_string(need.frames) + " frames of " +
+    throw Error("The " + std::string(format) + "'s " + std::to_string(need.frames) + " frames of " +
                 std::to_string(need.frame_size.width) + " x " +
                 std::to_string(need.frame_size.height) + " pixels hold " + millions(pixels) +
                 " pixels in all, more than the " +
-                millions(static_cast<double>(MAX_GIF_FRAME_PIXELS)) +
+                millions(static_cast<double>(MAX_ANIMATION_FRAME_PIXELS)) +
                 " that can be loaded (every frame takes the whole picture area, however small "
                 "its image): " +
                 path_to_utf8(path.filename()));

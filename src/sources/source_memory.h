@@ -29,9 +29,11 @@ MemoryNeed whole_file_memory_need(const std::filesystem::path& path);
 // A video holds `frames` pictures of `shown` size (after any turn it is shown with).
 MemoryNeed video_memory_need(Size shown, std::uint64_t frames, double bytes_per_pixel);
 
-// Throws Error with the figures when a GIF's frames, as `need` counts them, hold more than
-// MAX_GIF_FRAME_PIXELS pixels, whatever the machine could spare: the same for every decode.
-void check_gif_frame_pixels(const std::filesystem::path& path, const MemoryNeed& need);
+// Throws Error with the figures when the frames of an animation composed on its whole picture
+// area (a GIF, WebP or APNG; `format` names it), as `need` counts them, hold more than
+// MAX_ANIMATION_FRAME_PIXELS pixels, whatever the machine could spare: the same for every decode.
+void check_frame_pixels(const std::filesystem::path& path, const char* format,
+                        const MemoryNeed& need);
 
 // An animation composed on a canvas (WebP, APNG) holds `frames` pictures of the whole canvas.
 MemoryNeed canvas_memory_need(Size canvas, std::uint64_t frames, double bytes_per_pixel);

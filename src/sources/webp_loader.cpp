@@ -83,9 +83,11 @@ void decode(const std::filesystem::path& path, FrameList& frames, const TaskToke
     if (canvas_size.width <= 0 || canvas_size.height <= 0)
         throw Error("The WebP has an empty picture area: " + name);
     const int expected = static_cast<int>(info.frame_count);
+    const MemoryNeed need =
+        canvas_memory_need(canvas_size, info.frame_count, GIF_HELD_BYTES_PER_PIXEL);
+    check_frame_pixels(path, "WebP", need);
     if (!visit)
-        check_source_memory(
-            path, canvas_memory_need(canvas_size, info.frame_count, GIF_HELD_BYTES_PER_PIXEL));
+        check_source_memory(path, need);
     check_frame_memory(path, canvas_size, frames.size());
     Image canvas(canvas_size.width, canvas_size.height);
 

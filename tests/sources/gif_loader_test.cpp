@@ -505,7 +505,7 @@ TEST_F(GifLoaderTest, FramesHoldingTooManyPixelsInAllAreRefusedByEveryDecode)
         EXPECT_EQ(e.what(), expected);
     }
     // Four such frames are within the limit: the rule counts pixels, not the screen alone.
-    EXPECT_NO_THROW(check_gif_frame_pixels(path, MemoryNeed{4, {16384, 16384}, 0.0}));
+    EXPECT_NO_THROW(check_frame_pixels(path, "GIF", MemoryNeed{4, {16384, 16384}, 0.0}));
 }
 
 } // namespace

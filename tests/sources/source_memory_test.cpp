@@ -131,6 +131,40 @@ TEST(GifMemoryNeed, AgreesWithTheDecoderOnTheConformanceFiles)
     EXPECT_GT(compared, 0);
 }
 
+// Every frame of a GIF, WebP or APNG takes the whole picture area: the frames' pixels in all are
+// capped, whatever the machine could spare.
+TEST(CheckFramePixels, CapsThePixelsOfAllFramesWhateverTheirShape)
+{
+    const struct {
+        const char* format;
+        MemoryNeed need;
+        const char* message; // empty: within the cap
+    } rows[] = {
+        {"GIF",
+         {8, {16384, 16384}, 0.0},
+         "The GIF's 8 frames of 16384 x 16384 pixels hold 2147 million pixels in all, more than "
+         "the 1073 million that can be loaded (every frame takes the whole picture area, however "
+         "small its image): a.x"},
+        {"WebP",
+         {1036, {1920, 1080}, 0.0},
+         "The WebP's 1036 frames of 1920 x 1080 pixels hold 2148 million pixels in all, more than "
+         "the 1073 million that can be loaded (every frame takes the whole picture area, however "
+         "small its image): a.x"},
+        {"PNG", {517, {1920, 1080}, 0.0}, ""},
+        {"PNG", {1, {65535, 16384}, 0.0}, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        std::string message;
+        try {
+            check_frame_pixels("dir/a.x", row.format, row.need);
+        } catch (const Error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, row.message);
+    }
+}
+
 TEST(CheckSourceMemory, RefusesASourceTooLargeBeforeDecodingAnyFrame)
 {
     BudgetGuard guard;

@@ -159,7 +159,7 @@ main=$(wait_window "^$title\$" 30)
 sleep 2
 focus "$main"
 xdotool key ctrl+o
-open_dialog=$(wait_window "^Choose a GIF or video\$" 20)
+open_dialog=$(wait_window "^Choose a GIF, WebP, PNG, video or the images of a sequence\$" 20)
 sleep 1
 shoot open-dialog
 type_path "$open_dialog" "$repo/samples/orbit.gif"

@@ -1,6 +1,6 @@
 #include "fuzz_input_file.h"
 
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 
 #include <cstddef>
 #include <cstdint>

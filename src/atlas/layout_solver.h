@@ -4,7 +4,7 @@
 #include "base/setting_choices.h"
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 
 #include <optional>
 

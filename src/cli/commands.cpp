@@ -14,7 +14,7 @@
 #include "imaging/png_io.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
-#include "sources/passed_picture.h"
+#include "frames/passed_picture.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 

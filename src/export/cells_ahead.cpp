@@ -5,9 +5,9 @@
 #include "export/export.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 #include "sources/image_sequence_loader.h"
-#include "sources/passed_picture.h"
+#include "frames/passed_picture.h"
 #include "studio/load_source.h"
 
 #include <algorithm>

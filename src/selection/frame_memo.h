@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/image.h"
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 
 #include <map>
 #include <memory>

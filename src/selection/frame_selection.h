@@ -3,7 +3,7 @@
 #include "base/export_settings.h"
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 
 #include <optional>
 

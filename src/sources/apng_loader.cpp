@@ -5,8 +5,8 @@
 #include "base/path_text.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
-#include "sources/composed_frames.h"
-#include "sources/frame_memory.h"
+#include "frames/composed_frames.h"
+#include "frames/frame_memory.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 

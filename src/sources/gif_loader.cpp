@@ -5,10 +5,10 @@
 #include "base/path_text.h"
 #include "base/serial_worker.h"
 #include "imaging/image_ops.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 #include "sources/gif_lzw.h"
 #include "sources/gif_regular_lzw.h"
-#include "sources/indexed_picture.h"
+#include "frames/indexed_picture.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 

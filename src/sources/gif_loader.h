@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/task_token.h"
-#include "sources/passed_picture.h"
-#include "sources/source_frame.h"
+#include "frames/passed_picture.h"
+#include "frames/source_frame.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 #include "base/path_text.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 #include "sources/source_memory.h"
 #include "sources/still_image_decoder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/task_token.h"
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 
 #include <filesystem>
 #include <string_view>

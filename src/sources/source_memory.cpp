@@ -3,7 +3,7 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 
 #include <cstdio>
 #include <optional>

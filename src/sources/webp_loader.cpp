@@ -3,8 +3,8 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
-#include "sources/composed_frames.h"
-#include "sources/frame_memory.h"
+#include "frames/composed_frames.h"
+#include "frames/frame_memory.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 

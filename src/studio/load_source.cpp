@@ -9,7 +9,7 @@
 #include "sources/apng_loader.h"
 #include "sources/gif_loader.h"
 #include "sources/image_sequence_loader.h"
-#include "sources/rgba_cache.h"
+#include "frames/rgba_cache.h"
 #include "sources/video_loader.h"
 #include "sources/webp_loader.h"
 

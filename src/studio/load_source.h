@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/task_token.h"
-#include "sources/passed_picture.h"
+#include "frames/passed_picture.h"
 #include "sources/source_kind.h"
 #include "studio/studio.h"
 

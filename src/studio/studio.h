@@ -4,7 +4,7 @@
 #include "selection/crop_box.h"
 #include "selection/crop_history.h"
 #include "selection/frame_results.h"
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 #include "sources/source_kind.h"
 #include "sources/video_loader.h"
 

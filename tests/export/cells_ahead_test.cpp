@@ -5,8 +5,8 @@
 
 #include "base/constants.h"
 #include "export/export.h"
-#include "sources/frame_memory.h"
-#include "sources/passed_picture.h"
+#include "frames/frame_memory.h"
+#include "frames/passed_picture.h"
 #include "sources/video_loader.h"
 #include "studio/load_source.h"
 #include "support/test_paths.h"

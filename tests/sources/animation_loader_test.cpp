@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "imaging/png_io.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 #include "support/animation_files.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"

@@ -1,6 +1,6 @@
-#include "sources/frame_image.h"
-#include "sources/indexed_picture.h"
-#include "sources/rgba_cache.h"
+#include "frames/frame_image.h"
+#include "frames/indexed_picture.h"
+#include "frames/rgba_cache.h"
 #include "sources/video_loader.h"
 
 #include "imaging/image_ops.h"

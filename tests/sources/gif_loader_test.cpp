@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "gif_test_helpers.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 #include "sources/source_memory.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"

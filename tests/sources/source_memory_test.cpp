@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "gif_test_helpers.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
 #include "support/image_art.h"

@@ -1,8 +1,8 @@
 #include "sources/video_loader.h"
 
 #include "base/error.h"
-#include "sources/frame_memory.h"
-#include "sources/passed_picture.h"
+#include "frames/frame_memory.h"
+#include "frames/passed_picture.h"
 #include "support/ffmpeg_tool.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"

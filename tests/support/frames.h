@@ -2,7 +2,7 @@
 
 #include "base/export_settings.h"
 #include "selection/crop_box.h"
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 
 #include <memory>
 #include <optional>

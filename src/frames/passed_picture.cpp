@@ -1,4 +1,4 @@
-#include "sources/passed_picture.h"
+#include "frames/passed_picture.h"
 
 namespace vantelle {
 namespace {

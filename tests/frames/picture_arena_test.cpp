@@ -1,4 +1,4 @@
-#include "sources/picture_arena.h"
+#include "frames/picture_arena.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sources/indexed_picture.h"
+#include "frames/indexed_picture.h"
 
 #include "platform/cpu_features.h"
 

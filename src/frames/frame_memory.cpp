@@ -1,4 +1,4 @@
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 
 #include "base/error.h"
 #include "base/path_text.h"

@@ -1,7 +1,7 @@
-#include "sources/frame_image.h"
+#include "frames/frame_image.h"
 
 #include "imaging/image_ops.h"
-#include "sources/rgba_cache.h"
+#include "frames/rgba_cache.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "sources/composed_frames.h"
+#include "frames/composed_frames.h"
 
 #include "base/error.h"
 #include "base/path_text.h"
 #include "imaging/image_ops.h"
-#include "sources/frame_memory.h"
+#include "frames/frame_memory.h"
 
 #include <memory>
 #include <new>

@@ -2,9 +2,9 @@
 
 #include "base/task_token.h"
 #include "imaging/image.h"
-#include "sources/indexed_picture.h"
-#include "sources/passed_picture.h"
-#include "sources/source_frame.h"
+#include "frames/indexed_picture.h"
+#include "frames/passed_picture.h"
+#include "frames/source_frame.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sources/frame_image.h"
-#include "sources/picture_arena.h"
+#include "frames/frame_image.h"
+#include "frames/picture_arena.h"
 
 #include <cstdint>
 #include <vector>

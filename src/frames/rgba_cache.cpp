@@ -1,4 +1,4 @@
-#include "sources/rgba_cache.h"
+#include "frames/rgba_cache.h"
 
 #include <atomic>
 #include <list>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/error.h"
-#include "sources/source_frame.h"
+#include "frames/source_frame.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/frame_image.h"
+#include "frames/frame_image.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -54,7 +54,8 @@ void BM_AllocateFrames(benchmark::State& state)
 
 void BM_PrepareFrame(benchmark::State& state)
 {
-    const Image& source = video_like_frames().front()->image;
+    const RgbaPixels source_pixels = video_like_frames().front()->image.pixels();
+    const Image& source = *source_pixels;
     const int cell_w = static_cast<int>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(prepare_frame(source, cell_w, cell_w * 9 / 16, std::nullopt));
@@ -89,7 +90,8 @@ void BM_PreviewStep(benchmark::State& state)
     const FrameList& frames = video_like_frames();
     std::size_t next = 0;
     for (auto _ : state) {
-        const Image& frame = frames[next++ % frames.size()]->image;
+        const RgbaPixels frame_pixels = frames[next++ % frames.size()]->image.pixels();
+        const Image& frame = *frame_pixels;
         const ImageDrawInfo fit = fit_preview(frame.size(), {380, 382});
         benchmark::DoNotOptimize(resize(frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos));
     }

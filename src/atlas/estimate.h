@@ -2,9 +2,9 @@
 
 #include "atlas/layout_solver.h"
 #include "base/export_settings.h"
+#include "frames/source_frame.h"
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
-#include "frames/source_frame.h"
 #include "sources/source_kind.h"
 
 #include <functional>

@@ -2,9 +2,9 @@
 
 #include "base/export_settings.h"
 #include "base/setting_choices.h"
+#include "frames/source_frame.h"
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
-#include "frames/source_frame.h"
 
 #include <optional>
 

@@ -25,13 +25,6 @@ constexpr std::size_t TOKEN_DIGITS = 12;
 // name close to the file system's limit still leaves room for the rest of the temporary name.
 constexpr std::size_t NAME_PART_LIMIT = 64;
 
-std::streamsize hand_to_file(std::streambuf& file, const char* data, std::streamsize size)
-{
-    return file.sputn(data, size);
-}
-
-std::atomic<FileByteWriter> file_byte_writer{hand_to_file};
-
 // The start of the final name that goes into its temporary's name, cut between characters.
 std::string name_part(const std::filesystem::path& path)
 {
@@ -95,7 +88,8 @@ std::error_code last_system_error()
 // keeping the first failure's cause: a std::filebuf only says that it failed.
 class CheckedFileBuffer final : public std::streambuf {
 public:
-    explicit CheckedFileBuffer(std::streambuf& file) : file_(file), buffer_(std::size_t{1} << 16)
+    CheckedFileBuffer(std::streambuf& file, const FileByteWriter& writer)
+        : file_(file), writer_(writer), buffer_(std::size_t{1} << 16)
     {
         setp(buffer_.data(), buffer_.data() + buffer_.size());
     }
@@ -125,7 +119,7 @@ private:
         const std::streamsize size = pptr() - pbase();
         if (size > 0) {
             errno = 0;
-            if (file_byte_writer.load()(file_, pbase(), size) != size) {
+            if (writer_(file_, pbase(), size) != size) {
                 failed_ = true;
                 error_ = last_system_error();
                 return false;
@@ -136,6 +130,7 @@ private:
     }
 
     std::streambuf& file_;
+    const FileByteWriter& writer_;
     std::vector<char> buffer_;
     bool failed_ = false;
     std::error_code error_;
@@ -143,8 +138,14 @@ private:
 
 } // namespace
 
+std::streamsize hand_to_file(std::streambuf& file, const char* data, std::streamsize size)
+{
+    return file.sputn(data, size);
+}
+
 void write_file_atomically(const std::filesystem::path& path,
-                           const std::function<void(std::ostream& out)>& write)
+                           const std::function<void(std::ostream& out)>& write,
+                           const FileByteWriter& writer)
 {
     const std::string name = path_to_utf8(path);
     if (!path.has_filename())
@@ -180,7 +181,7 @@ void write_file_atomically(const std::filesystem::path& path,
 
     std::error_code failure;
     {
-        CheckedFileBuffer buffer(file);
+        CheckedFileBuffer buffer(file, writer);
         std::ostream out(&buffer);
         try {
             write(out);
@@ -222,11 +223,15 @@ void write_file_atomically(const std::filesystem::path& path,
     }
 }
 
-void write_file_atomically(const std::filesystem::path& path, std::string_view bytes)
+void write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                           const FileByteWriter& writer)
 {
-    write_file_atomically(path, [bytes](std::ostream& out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    });
+    write_file_atomically(
+        path,
+        [bytes](std::ostream& out) {
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        },
+        writer);
 }
 
 bool is_temporary_file_name(std::string_view file_name)
@@ -257,11 +262,6 @@ void remove_stale_temporaries(const std::vector<std::filesystem::path>& paths,
                 std::filesystem::remove(entry, ignored);
         }
     }
-}
-
-FileByteWriter exchange_file_byte_writer(FileByteWriter writer)
-{
-    return file_byte_writer.exchange(writer);
 }
 
 } // namespace vantelle

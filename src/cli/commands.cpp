@@ -11,10 +11,10 @@
 #include "export/cells_ahead.h"
 #include "export/export.h"
 #include "export/leftovers.h"
+#include "frames/passed_picture.h"
 #include "imaging/png_io.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
-#include "frames/passed_picture.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 

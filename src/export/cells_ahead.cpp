@@ -3,11 +3,11 @@
 #include "atlas/atlas_builder.h"
 #include "base/serial_worker.h"
 #include "export/export.h"
+#include "frames/frame_memory.h"
+#include "frames/passed_picture.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
-#include "frames/frame_memory.h"
 #include "sources/image_sequence_loader.h"
-#include "frames/passed_picture.h"
 #include "studio/load_source.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "base/error.h"
 #include "base/path_text.h"
-#include "imaging/image_ops.h"
 #include "frames/frame_memory.h"
+#include "imaging/image_ops.h"
 
 #include <memory>
 #include <new>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/task_token.h"
-#include "imaging/image.h"
 #include "frames/indexed_picture.h"
 #include "frames/passed_picture.h"
 #include "frames/source_frame.h"
+#include "imaging/image.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "frames/frame_image.h"
 
-#include "imaging/image_ops.h"
 #include "frames/rgba_cache.h"
+#include "imaging/image_ops.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,8 +23,10 @@ FrameImage FrameImage::opaque_rgba(Image image)
     return made;
 }
 
-FrameImage::FrameImage(Size size, std::shared_ptr<const HeldPicture> held, bool opaque)
-    : size_(size), opaque_(opaque), held_(std::move(held)), cache_key_(rgba_cache::new_key())
+FrameImage::FrameImage(Size size, std::shared_ptr<const HeldPicture> held, bool opaque,
+                       std::shared_ptr<RgbaCache> cache)
+    : size_(size), opaque_(opaque), held_(std::move(held)), cache_(std::move(cache)),
+      cache_key_(cache_ ? cache_->new_key() : 0)
 {
 }
 
@@ -32,13 +34,14 @@ FrameImage::FrameImage(Size size, std::shared_ptr<const HeldPicture> held, bool 
 // reading them, and each one's RGBA copy goes when it does.
 FrameImage::FrameImage(const FrameImage& other)
     : size_(other.size_), opaque_(other.opaque_), rgba_(other.rgba_), held_(other.held_),
-      cache_key_(other.held_ ? rgba_cache::new_key() : 0)
+      cache_(other.cache_), cache_key_(other.cache_ ? other.cache_->new_key() : 0)
 {
 }
 
 FrameImage::FrameImage(FrameImage&& other) noexcept
     : size_(other.size_), opaque_(other.opaque_), rgba_(std::move(other.rgba_)),
-      held_(std::move(other.held_)), cache_key_(std::exchange(other.cache_key_, 0))
+      held_(std::move(other.held_)), cache_(std::move(other.cache_)),
+      cache_key_(std::exchange(other.cache_key_, 0))
 {
 }
 
@@ -53,11 +56,12 @@ FrameImage& FrameImage::operator=(FrameImage&& other) noexcept
 {
     if (this != &other) {
         if (cache_key_ != 0)
-            rgba_cache::forget(cache_key_);
+            cache_->forget(cache_key_);
         size_ = other.size_;
         opaque_ = other.opaque_;
         rgba_ = std::move(other.rgba_);
         held_ = std::move(other.held_);
+        cache_ = std::move(other.cache_);
         cache_key_ = std::exchange(other.cache_key_, 0);
     }
     return *this;
@@ -66,7 +70,7 @@ FrameImage& FrameImage::operator=(FrameImage&& other) noexcept
 FrameImage::~FrameImage()
 {
     if (cache_key_ != 0)
-        rgba_cache::forget(cache_key_);
+        cache_->forget(cache_key_);
 }
 
 std::size_t FrameImage::held_bytes() const
@@ -84,21 +88,19 @@ RgbaPixels FrameImage::pixels() const
         static const RgbaPixels nothing = std::make_shared<const Image>();
         return nothing;
     }
-    return rgba_cache::get(cache_key_, size_, *held_, false);
+    if (!cache_) {
+        auto made = std::make_shared<Image>(size_.width, size_.height);
+        held_->write_rgba(*made);
+        return made;
+    }
+    return cache_->get(cache_key_, size_, *held_, false);
 }
 
 RgbaPixels FrameImage::cached_pixels() const
 {
-    if (rgba_ || !held_)
+    if (rgba_ || !held_ || !cache_)
         return pixels();
-    return rgba_cache::get(cache_key_, size_, *held_, true);
-}
-
-const Image& FrameImage::rgba() const
-{
-    if (rgba_)
-        return *rgba_;
-    return *cached_pixels(); // the cache keeps the most recent pictures alive
+    return cache_->get(cache_key_, size_, *held_, true);
 }
 
 bool operator==(const FrameImage& a, const FrameImage& b)

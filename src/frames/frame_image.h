@@ -27,9 +27,11 @@ public:
 // RGBA pixels handed out for reading; they stay valid for as long as the pointer is kept.
 using RgbaPixels = std::shared_ptr<const Image>;
 
+class RgbaCache;
+
 // One frame's picture, however it is held: as RGBA, or compactly with its RGBA made on demand
-// and kept for a while in a bounded cache. Copies share the held picture. Reads as a const
-// Image: size, pixels, comparison.
+// and kept for a while in its source's cache. Copies share the held picture. Its pixels are read
+// through pixels() or cached_pixels() alone, so that every read says how long it keeps them.
 class FrameImage {
 public:
     FrameImage() = default;
@@ -37,8 +39,10 @@ public:
     FrameImage(Image image); // NOLINT(google-explicit-constructor): a picture is a frame image
     // Held as RGBA, known to be opaque without looking (a video's frames).
     static FrameImage opaque_rgba(Image image);
-    // Held compactly; `size` is the RGBA picture's size.
-    FrameImage(Size size, std::shared_ptr<const HeldPicture> held, bool opaque);
+    // Held compactly; `size` is the RGBA picture's size. Pictures made from it are kept in
+    // `cache`, or made afresh for every read without one.
+    FrameImage(Size size, std::shared_ptr<const HeldPicture> held, bool opaque,
+               std::shared_ptr<RgbaCache> cache = nullptr);
 
     FrameImage(const FrameImage& other);
     FrameImage(FrameImage&& other) noexcept;
@@ -71,15 +75,6 @@ public:
     RgbaPixels pixels() const;
     RgbaPixels cached_pixels() const;
 
-    // The RGBA pixels by reference, for short reads: a picture made on demand stays valid at
-    // least until this thread or another has asked for a few more frames' pixels. Code that
-    // holds on to them, or runs beside other readers, takes pixels() instead.
-    const Image& rgba() const;
-    operator const Image&() const { return rgba(); } // NOLINT(google-explicit-constructor)
-    const std::uint8_t* data() const { return rgba().data(); }
-    const std::uint8_t* row(int y) const { return rgba().row(y); }
-    Rgba pixel(int x, int y) const { return rgba().pixel(x, y); }
-
     friend bool operator==(const FrameImage& a, const FrameImage& b);
     friend bool operator==(const FrameImage& a, const Image& b);
 
@@ -88,6 +83,7 @@ private:
     bool opaque_ = false;
     std::shared_ptr<const Image> rgba_;
     std::shared_ptr<const HeldPicture> held_;
+    std::shared_ptr<RgbaCache> cache_;
     // Names this frame image's RGBA copy in the cache; 0 when it has none.
     std::uint64_t cache_key_ = 0;
 };

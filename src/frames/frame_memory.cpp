@@ -51,6 +51,30 @@ bool budget_counts_what_is_held() { return budget_override.load() != 0; }
 
 } // namespace
 
+std::size_t FrameBudget::bytes() const { return set_bytes != 0 ? set_bytes : default_budget(); }
+
+void check_frame_memory(const FrameBudget& budget, const std::filesystem::path& path, Size size,
+                        std::size_t frames_held)
+{
+    const std::size_t per_frame = rgba_byte_count(size.width, size.height);
+    const std::size_t bytes = budget.bytes();
+    const std::size_t counted = budget.counts_what_is_held() ? frames_held : 0;
+    if (per_frame == 0 || counted < bytes / per_frame)
+        return;
+    refuse_frame(path, size, frames_held, bytes);
+}
+
+void check_held_frame_memory(const FrameBudget& budget, const std::filesystem::path& path,
+                             Size size, std::size_t frames_held, std::size_t bytes_held,
+                             std::size_t next_bytes)
+{
+    const std::size_t bytes = budget.bytes();
+    const std::size_t counted = budget.counts_what_is_held() ? bytes_held : 0;
+    if (counted <= bytes && next_bytes <= bytes - counted)
+        return;
+    refuse_frame(path, size, frames_held, bytes);
+}
+
 void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held)
 {
     const std::size_t per_frame = rgba_byte_count(size.width, size.height);

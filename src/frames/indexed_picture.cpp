@@ -205,7 +205,7 @@ FrameImage FrameCompactor::compact(const Image& canvas, const FrameImage* previo
     std::memcpy(held.get(), indices_.data(), indices_.size());
     auto picture = std::make_shared<const IndexedPicture>(canvas.size(), std::move(held), palette_);
     const bool opaque = picture->opaque();
-    return FrameImage(canvas.size(), std::move(picture), opaque);
+    return FrameImage(canvas.size(), std::move(picture), opaque, cache_);
 }
 
 } // namespace vantelle

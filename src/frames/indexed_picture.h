@@ -2,8 +2,11 @@
 
 #include "frames/frame_image.h"
 #include "frames/picture_arena.h"
+#include "frames/rgba_cache.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace vantelle {
@@ -14,10 +17,16 @@ namespace vantelle {
 // otherwise. The indices of one source's pictures share its memory blocks.
 class FrameCompactor {
 public:
+    // Frames made keep the RGBA pictures made from them in `cache` (none: made for each read).
+    explicit FrameCompactor(std::shared_ptr<RgbaCache> cache = nullptr) : cache_(std::move(cache))
+    {
+    }
+
     // `canvas` as a frame image; when `previous` holds the same picture, the two share it.
     FrameImage compact(const Image& canvas, const FrameImage* previous);
 
 private:
+    std::shared_ptr<RgbaCache> cache_;
     PictureArena arena_;
     std::vector<std::uint8_t> indices_; // reused from picture to picture
     std::vector<std::uint32_t> palette_;

@@ -60,22 +60,25 @@ int append_to_string(spng_ctx*, void* user, void* data, std::size_t length)
 
 } // namespace
 
-void write_png(const Image& image, const std::filesystem::path& path)
+void write_png(const Image& image, const std::filesystem::path& path, const FileByteWriter& writer)
 {
     if (image.empty())
         throw Error("Cannot write an empty picture to " + describe(path) + ".");
-    write_file_atomically(path, [&](std::ostream& out) {
-        SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-        if (!ctx)
-            throw Error("not enough memory");
-        int status = start_encoding(ctx.get(), image.size(), write_to_stream, &out);
-        if (status == 0)
-            status = spng_encode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_PNG,
-                                       SPNG_ENCODE_FINALIZE);
-        // A refusal of the disk reaches the user through write_file_atomically, with its cause.
-        if (status != 0)
-            throw Error(spng_strerror(status));
-    });
+    write_file_atomically(
+        path,
+        [&](std::ostream& out) {
+            SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+            if (!ctx)
+                throw Error("not enough memory");
+            int status = start_encoding(ctx.get(), image.size(), write_to_stream, &out);
+            if (status == 0)
+                status = spng_encode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_PNG,
+                                           SPNG_ENCODE_FINALIZE);
+            // A refusal of the disk reaches the user through write_file_atomically, with its cause.
+            if (status != 0)
+                throw Error(spng_strerror(status));
+        },
+        writer);
 }
 
 struct PngRowEncoder::State {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/atomic_write.h"
 #include "imaging/image.h"
 
 #include <cstdint>
@@ -11,8 +12,10 @@
 namespace vantelle {
 
 // Writes `image` as an 8-bit RGBA PNG, replacing any file of that name whole or not at all (see
-// write_file_atomically). Throws Error naming the file and the cause when it cannot be written.
-void write_png(const Image& image, const std::filesystem::path& path);
+// write_file_atomically, which also tells what `writer` is). Throws Error naming the file and the
+// cause when it cannot be written.
+void write_png(const Image& image, const std::filesystem::path& path,
+               const FileByteWriter& writer = hand_to_file);
 
 // Makes the bytes write_png writes for a picture of `size`, from its rows handed over in order,
 // so that encoding can start before the lower rows exist.

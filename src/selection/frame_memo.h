@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imaging/image.h"
 #include "frames/source_frame.h"
+#include "imaging/image.h"
 
 #include <map>
 #include <memory>

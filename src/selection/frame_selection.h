@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/export_settings.h"
+#include "frames/source_frame.h"
 #include "selection/crop_box.h"
 #include "selection/frame_results.h"
-#include "frames/source_frame.h"
 
 #include <optional>
 

@@ -3,10 +3,10 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
-#include "imaging/image_ops.h"
-#include "imaging/png_io.h"
 #include "frames/composed_frames.h"
 #include "frames/frame_memory.h"
+#include "imaging/image_ops.h"
+#include "imaging/png_io.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 

@@ -3,9 +3,9 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
+#include "frames/frame_memory.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
-#include "frames/frame_memory.h"
 #include "sources/source_memory.h"
 #include "sources/still_image_decoder.h"
 

@@ -5,11 +5,11 @@
 #include "base/failure_text.h"
 #include "base/lenient_parse.h"
 #include "base/path_text.h"
+#include "frames/rgba_cache.h"
 #include "platform/freed_memory.h"
 #include "sources/apng_loader.h"
 #include "sources/gif_loader.h"
 #include "sources/image_sequence_loader.h"
-#include "frames/rgba_cache.h"
 #include "sources/video_loader.h"
 #include "sources/webp_loader.h"
 
@@ -25,11 +25,7 @@ namespace vantelle {
 
 bool is_gif_path(const std::filesystem::path& path) { return lower_case_extension(path) == ".gif"; }
 
-void give_back_frame_memory()
-{
-    rgba_cache::release_spare_buffers();
-    return_freed_memory();
-}
+void give_back_frame_memory() { return_freed_memory(); }
 
 namespace {
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "base/export_settings.h"
+#include "frames/frame_memory.h"
+#include "frames/rgba_cache.h"
+#include "frames/source_frame.h"
 #include "selection/crop_box.h"
 #include "selection/crop_history.h"
 #include "selection/frame_results.h"
-#include "frames/source_frame.h"
 #include "sources/source_kind.h"
 #include "sources/video_loader.h"
 
@@ -35,6 +37,11 @@ struct Studio {
     // What the estimate and export remember per frame of this source; every load starts afresh.
     // Shared, so that a copy of the studio keeps using what the original has learnt.
     std::shared_ptr<FrameResults> frame_results = std::make_shared<FrameResults>();
+    // What one source's decoded frames may take in memory; the machine's own figure unless set.
+    FrameBudget frame_budget;
+    // Where the RGBA pictures made from the frames' compact forms are kept for reading again.
+    // Each load makes a new one, which goes with the frames that use it.
+    std::shared_ptr<RgbaCache> frame_cache = RgbaCache::make();
 };
 
 } // namespace vantelle

@@ -120,7 +120,8 @@ TEST(WriteFileAtomically, ADiskThatFillsHalfwayKeepsTheOldFile)
         SCOPED_TRACE(room);
         FullDiskAfter full(room);
         try {
-            write_file_atomically(target, [&](std::ostream& out) { out << big; });
+            write_file_atomically(
+                target, [&](std::ostream& out) { out << big; }, full.writer());
             ADD_FAILURE() << "no Error thrown";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -132,11 +133,14 @@ TEST(WriteFileAtomically, ADiskThatFillsHalfwayKeepsTheOldFile)
     // A writer that stops at the first refused byte still reports the disk, not itself.
     FullDiskAfter full(10);
     try {
-        write_file_atomically(target, [&](std::ostream& out) {
-            out << big << std::flush;
-            if (!out)
-                throw Error("the stream went bad");
-        });
+        write_file_atomically(
+            target,
+            [&](std::ostream& out) {
+                out << big << std::flush;
+                if (!out)
+                    throw Error("the stream went bad");
+            },
+            full.writer());
         ADD_FAILURE() << "no Error thrown";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("the disk is full"), std::string::npos) << e.what();

@@ -56,7 +56,8 @@ std::vector<std::string> export_fingerprint(const std::filesystem::path& source,
         studio.crop_box = crop_box;
     std::uint64_t frames_hash = FNV_START;
     for (const FramePtr& frame : studio.frames) {
-        const Image& image = frame->image;
+        const RgbaPixels image_pixels = frame->image.pixels();
+        const Image& image = *image_pixels;
         frames_hash = fnv1a(image.data(), image.byte_size(), frames_hash);
     }
     std::vector<std::string> fingerprint{"frames " + std::to_string(studio.frames.size()) + " " +

@@ -199,7 +199,7 @@ TEST(PngIo, ADiskThatFillsMidPictureKeepsTheOldAtlas)
     {
         FullDiskAfter full(100000);
         try {
-            write_png(noisy, path);
+            write_png(noisy, path, full.writer());
             ADD_FAILURE() << "writing succeeded";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()),

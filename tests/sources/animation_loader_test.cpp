@@ -3,8 +3,8 @@
 #include "sources/webp_loader.h"
 
 #include "base/error.h"
-#include "imaging/png_io.h"
 #include "frames/frame_memory.h"
+#include "imaging/png_io.h"
 #include "support/animation_files.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"

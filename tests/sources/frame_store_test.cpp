@@ -115,17 +115,10 @@ TEST(VisibleBoundsIn, FindsWhatAlphaBoundsFindsInThePixels)
 
 TEST(RgbaCache, KeepsWithinItsBudgetAndGivesEverythingBackWhenFramesGo)
 {
-    FrameCompactor compactor;
-    struct BudgetGuard {
-        ~BudgetGuard()
-        {
-            rgba_cache::set_budget(0);
-            rgba_cache::release_spare_buffers();
-        }
-    } guard;
-    rgba_cache::release_spare_buffers();
+    const std::shared_ptr<RgbaCache> cache = RgbaCache::make();
+    FrameCompactor compactor(cache);
     const std::size_t frame_bytes = 64 * 64 * 4;
-    rgba_cache::set_budget(3 * frame_bytes);
+    cache->set_budget(3 * frame_bytes);
     std::vector<Image> canvases;
     std::vector<FrameImage> frames;
     for (int i = 0; i < 40; ++i) {
@@ -134,19 +127,14 @@ TEST(RgbaCache, KeepsWithinItsBudgetAndGivesEverythingBackWhenFramesGo)
     }
     for (int pass = 0; pass < 2; ++pass)
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            ASSERT_TRUE(*frames[i].pixels() == canvases[i]) << "frame " << i;
+            ASSERT_TRUE(*frames[i].cached_pixels() == canvases[i]) << "frame " << i;
             // The budget, the few most recent kept anyway, and buffers waiting for reuse.
-            ASSERT_LE(rgba_cache::bytes_held(), 3 * frame_bytes + 8 * frame_bytes);
+            ASSERT_LE(cache->bytes_held(), 3 * frame_bytes + 8 * frame_bytes);
         }
-    // A reference stays good while a few other frames are read.
-    const Image& first = frames[0].rgba();
-    (void)frames[1].pixels();
-    (void)frames[2].pixels();
-    EXPECT_TRUE(first == canvases[0]);
 
     frames.clear();
-    rgba_cache::release_spare_buffers();
-    EXPECT_EQ(rgba_cache::bytes_held(), 0u);
+    cache->release_spare_buffers();
+    EXPECT_EQ(cache->bytes_held(), 0u);
 }
 
 TEST(VideoFrames, AreHeldInTheirPlanesAndRepeatsShareOnePicture)

@@ -1,8 +1,8 @@
 #include "sources/gif_loader.h"
 
 #include "base/error.h"
-#include "gif_test_helpers.h"
 #include "frames/frame_memory.h"
+#include "gif_test_helpers.h"
 #include "sources/source_memory.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
@@ -98,7 +98,7 @@ TEST_F(GifLoaderTest, FramesAreTheWholeScreenAfterEachImage)
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_EQ(frames[i]->original_index, static_cast<int>(i));
-        EXPECT_EQ(describe_difference(expected[i], frames[i]->image), "");
+        EXPECT_EQ(describe_difference(expected[i], *frames[i]->image.pixels()), "");
     }
 }
 
@@ -120,8 +120,9 @@ TEST_F(GifLoaderTest, DisposalDecidesWhatTheNextImageIsDrawnOver)
                          image_at(3, 1, {"0"})};
         const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 3u);
-        EXPECT_EQ(describe_difference(image_from_art({"rbbr", "rrrr"}), frames[1]->image), "");
-        EXPECT_EQ(describe_difference(image_from_art(row.after), frames[2]->image), "");
+        EXPECT_EQ(describe_difference(image_from_art({"rbbr", "rrrr"}), *frames[1]->image.pixels()),
+                  "");
+        EXPECT_EQ(describe_difference(image_from_art(row.after), *frames[2]->image.pixels()), "");
     }
 }
 
@@ -131,8 +132,8 @@ TEST_F(GifLoaderTest, RestoringPreviousGoesBackToTheEmptyCanvasForTheFirstImage)
     recipe.images = {with_control(image_at(0, 0, {"01"}), 10, 3), image_at(1, 0, {"2"})};
     const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(describe_difference(image_from_art({"rg"}), frames[0]->image), "");
-    EXPECT_EQ(describe_difference(image_from_art({".b"}), frames[1]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({"rg"}), *frames[0]->image.pixels()), "");
+    EXPECT_EQ(describe_difference(image_from_art({".b"}), *frames[1]->image.pixels()), "");
 }
 
 TEST_F(GifLoaderTest, TransparencyFollowsTheFlagAndItsIndex)
@@ -151,7 +152,9 @@ TEST_F(GifLoaderTest, TransparencyFollowsTheFlagAndItsIndex)
                          with_control(image_at(0, 0, {"220"}), 10, 0, row.transparent)};
         const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 2u);
-        EXPECT_EQ(describe_difference(image_from_art({row.second_frame}), frames[1]->image), "");
+        EXPECT_EQ(
+            describe_difference(image_from_art({row.second_frame}), *frames[1]->image.pixels()),
+            "");
     }
 }
 
@@ -187,7 +190,9 @@ TEST_F(GifLoaderTest, AControlBlockOfAnotherLengthIsReadForItsFirstFourBytes)
         decode_gif(path, frames);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[1]->duration_ms, row.duration_ms);
-        EXPECT_EQ(describe_difference(image_from_art({row.second_frame}), frames[1]->image), "");
+        EXPECT_EQ(
+            describe_difference(image_from_art({row.second_frame}), *frames[1]->image.pixels()),
+            "");
     }
 }
 
@@ -219,8 +224,8 @@ TEST_F(GifLoaderTest, AStrayZeroBetweenBlocksIsSkipped)
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[0]->duration_ms, 200);
         EXPECT_EQ(frames[1]->duration_ms, 300);
-        EXPECT_EQ(describe_difference(image_from_art({"ggg"}), frames[0]->image), "");
-        EXPECT_EQ(describe_difference(image_from_art({"ggr"}), frames[1]->image), "");
+        EXPECT_EQ(describe_difference(image_from_art({"ggg"}), *frames[0]->image.pixels()), "");
+        EXPECT_EQ(describe_difference(image_from_art({"ggr"}), *frames[1]->image.pixels()), "");
     }
 }
 
@@ -234,7 +239,7 @@ TEST_F(GifLoaderTest, ATransparentIndexPastTheTableStillMakesItsPixelsTransparen
     recipe.images = {image_at(0, 0, {"111"}), with_control(image_at(0, 0, {"202"}), 10, 0, 2)};
     const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(describe_difference(image_from_art({"grg"}), frames[1]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({"grg"}), *frames[1]->image.pixels()), "");
 
     recipe.images[1] = with_control(image_at(0, 0, {"203"}), 10, 0, 2);
     FrameList kept;
@@ -251,10 +256,10 @@ TEST_F(GifLoaderTest, ImagesAreClippedToTheScreen)
         image_at(0, 5, {"2"})};
     const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 4u);
-    EXPECT_EQ(describe_difference(image_from_art({"...", "..g"}), frames[0]->image), "");
-    EXPECT_EQ(describe_difference(image_from_art({"rrr", "..."}), frames[1]->image), "");
-    EXPECT_EQ(describe_difference(frames[1]->image, frames[2]->image), "");
-    EXPECT_EQ(describe_difference(frames[1]->image, frames[3]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({"...", "..g"}), *frames[0]->image.pixels()), "");
+    EXPECT_EQ(describe_difference(image_from_art({"rrr", "..."}), *frames[1]->image.pixels()), "");
+    EXPECT_EQ(describe_difference(*frames[1]->image.pixels(), *frames[2]->image.pixels()), "");
+    EXPECT_EQ(describe_difference(*frames[1]->image.pixels(), *frames[3]->image.pixels()), "");
 }
 
 TEST_F(GifLoaderTest, InterlacedRowsLandInDisplayOrder)
@@ -265,8 +270,8 @@ TEST_F(GifLoaderTest, InterlacedRowsLandInDisplayOrder)
     const FrameList interlaced = decode(GifRecipe{1, 10, COLOURS, {image}});
     ASSERT_EQ(interlaced.size(), 1u);
     const Image expected = image_from_art({"r", "g", "b", "#", "k", "r", "g", "b", "#", "k"});
-    EXPECT_EQ(describe_difference(expected, plain[0]->image), "");
-    EXPECT_EQ(describe_difference(expected, interlaced[0]->image), "");
+    EXPECT_EQ(describe_difference(expected, *plain[0]->image.pixels()), "");
+    EXPECT_EQ(describe_difference(expected, *interlaced[0]->image.pixels()), "");
 }
 
 TEST_F(GifLoaderTest, LocalColourTableWinsOverTheGlobalOne)
@@ -276,8 +281,8 @@ TEST_F(GifLoaderTest, LocalColourTableWinsOverTheGlobalOne)
     GifRecipe recipe{2, 1, COLOURS, {image_at(0, 0, {"0"}), local, image_at(0, 0, {"1"})}};
     const FrameList frames = decode(recipe);
     ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(describe_difference(image_from_art({"rb"}), frames[1]->image), "");
-    EXPECT_EQ(describe_difference(image_from_art({"gb"}), frames[2]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({"rb"}), *frames[1]->image.pixels()), "");
+    EXPECT_EQ(describe_difference(image_from_art({"gb"}), *frames[2]->image.pixels()), "");
 }
 
 TEST_F(GifLoaderTest, DurationsComeFromTheControlBlocks)
@@ -329,7 +334,8 @@ TEST_F(GifLoaderTest, EarlyEndOfImageDataKeepsWhatArrived)
         GifRecipe recipe{3, 2, COLOURS, {image, image_at(0, 0, {"1"})}};
         const FrameList frames = decode(recipe);
         ASSERT_EQ(frames.size(), 2u);
-        EXPECT_EQ(describe_difference(image_from_art(row.expected), frames[0]->image), "");
+        EXPECT_EQ(describe_difference(image_from_art(row.expected), *frames[0]->image.pixels()),
+                  "");
     }
 }
 
@@ -340,7 +346,7 @@ TEST_F(GifLoaderTest, UnicodeFileNameLoads)
     FrameList frames;
     decode_gif(path, frames);
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(describe_difference(image_from_art({"#"}), frames[0]->image), "");
+    EXPECT_EQ(describe_difference(image_from_art({"#"}), *frames[0]->image.pixels()), "");
 }
 
 TEST_F(GifLoaderTest, UnreadableFilesAreRefusedWithTheirName)
@@ -384,9 +390,9 @@ TEST_F(GifLoaderTest, AGifWithoutAnyColourTableLoadsInGreys)
     image.indices = {0, 1, 255};
     const FrameList frames = decode(GifRecipe{3, 1, {}, {image}});
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0]->image.pixel(0, 0), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(frames[0]->image.pixel(1, 0), (Rgba{1, 1, 1, 255}));
-    EXPECT_EQ(frames[0]->image.pixel(2, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(frames[0]->image.pixels()->pixel(0, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(frames[0]->image.pixels()->pixel(1, 0), (Rgba{1, 1, 1, 255}));
+    EXPECT_EQ(frames[0]->image.pixels()->pixel(2, 0), (Rgba{255, 255, 255, 255}));
 }
 
 TEST_F(GifLoaderTest, ALongStripLoads)
@@ -401,8 +407,9 @@ TEST_F(GifLoaderTest, ALongStripLoads)
         const FrameList frames = decode(GifRecipe{size.width, size.height, COLOURS, {strip}});
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0]->image.size(), size);
-        EXPECT_EQ(frames[0]->image.pixel(0, 0), (Rgba{0, 255, 0, 255}));
-        EXPECT_EQ(frames[0]->image.pixel(size.width - 1, size.height - 1), (Rgba{0, 0, 255, 255}));
+        EXPECT_EQ(frames[0]->image.pixels()->pixel(0, 0), (Rgba{0, 255, 0, 255}));
+        EXPECT_EQ(frames[0]->image.pixels()->pixel(size.width - 1, size.height - 1),
+                  (Rgba{0, 0, 255, 255}));
     }
 }
 
@@ -429,7 +436,7 @@ TEST_F(GifLoaderTest, FailuresMidFileKeepTheFramesBefore)
         const std::string message = failure(path, frames);
         EXPECT_NE(message.find(row.message_part), std::string::npos) << message;
         ASSERT_EQ(frames.size(), 1u);
-        EXPECT_EQ(describe_difference(image_from_art({"rg"}), frames[0]->image), "");
+        EXPECT_EQ(describe_difference(image_from_art({"rg"}), *frames[0]->image.pixels()), "");
     }
 }
 

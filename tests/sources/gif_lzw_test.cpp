@@ -369,9 +369,9 @@ TEST(GifLoader, ACodePastTheTableEndsTheImageAtEveryCodeSize)
         FrameList frames;
         decode_gif(path, frames);
         ASSERT_EQ(frames.size(), 1u);
-        const FrameImage& image = frames[0]->image;
+        const RgbaPixels image = frames[0]->image.pixels();
         for (int x = 0; x < 6; ++x)
-            EXPECT_EQ(image.pixel(x, 0).a, x < 3 ? 255 : 0) << "pixel " << x;
+            EXPECT_EQ(image->pixel(x, 0).a, x < 3 ? 255 : 0) << "pixel " << x;
     }
 }
 

@@ -106,14 +106,14 @@ void compare_sequences(const std::vector<Expected>& expected, const FrameList& f
 {
     ASSERT_FALSE(frames.empty());
     if (frames.size() != expected.size()) {
-        EXPECT_EQ(compare_frames(expected.back().image, frames.back()->image), "")
+        EXPECT_EQ(compare_frames(expected.back().image, *frames.back()->image.pixels()), "")
             << "last of " << frames.size() << " frames against last of " << expected.size();
         return;
     }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_EQ(frames[i]->original_index, static_cast<int>(i));
-        EXPECT_EQ(compare_frames(expected[i].image, frames[i]->image), "");
+        EXPECT_EQ(compare_frames(expected[i].image, *frames[i]->image.pixels()), "");
         if (check_delays && expected[i].delay_cs > 0) {
             EXPECT_EQ(frames[i]->duration_ms, expected[i].delay_cs * 10);
         }

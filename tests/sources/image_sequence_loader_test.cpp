@@ -2,8 +2,8 @@
 
 #include "base/constants.h"
 #include "base/error.h"
-#include "imaging/png_io.h"
 #include "frames/frame_memory.h"
+#include "imaging/png_io.h"
 #include "sources/still_image_decoder.h"
 #include "sources/video_loader.h"
 #include "support/image_art.h"

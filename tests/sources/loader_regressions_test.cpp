@@ -101,7 +101,7 @@ TEST(LoaderRegressions, MpegTwoCasesDecodeToMidGreyEverywhere)
             ASSERT_EQ(frame->image.size(), c.size);
             for (int y = 0; y < c.size.height; ++y)
                 for (int x = 0; x < c.size.width; ++x) {
-                    const Rgba pixel = frame->image.pixel(x, y);
+                    const Rgba pixel = frame->image.pixels()->pixel(x, y);
                     ASSERT_TRUE(std::abs(pixel.r - 130) <= 2 && pixel.g == pixel.r &&
                                 pixel.b == pixel.r && pixel.a == 255)
                         << "pixel " << x << "," << y << " is " << int(pixel.r) << ","

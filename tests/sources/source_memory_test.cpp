@@ -1,8 +1,8 @@
 #include "sources/source_memory.h"
 
 #include "base/error.h"
-#include "gif_test_helpers.h"
 #include "frames/frame_memory.h"
+#include "gif_test_helpers.h"
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
 #include "support/image_art.h"

@@ -58,7 +58,7 @@ std::vector<int> source_frame_numbers(const FrameList& frames, FrameColours colo
 {
     std::vector<int> numbers;
     for (const FramePtr& frame : frames)
-        numbers.push_back(source_frame_number(frame->image.pixel(16, 12), colours));
+        numbers.push_back(source_frame_number(frame->image.pixels()->pixel(16, 12), colours));
     return numbers;
 }
 
@@ -70,7 +70,7 @@ void expect_numbered_opaque_frames(const FrameList& frames, Size size, int durat
         ASSERT_EQ(frame.image.size(), size);
         EXPECT_EQ(frame.duration_ms, duration_ms);
         EXPECT_EQ(frame.original_index, static_cast<int>(i));
-        const std::uint8_t* pixel = frame.image.data();
+        const std::uint8_t* pixel = frame.image.pixels()->data();
         for (std::size_t b = 3; b < frame.image.byte_size(); b += 4)
             ASSERT_EQ(pixel[b], 255) << "byte " << b;
     }
@@ -182,7 +182,7 @@ TEST(DecodeVideo, RepeatedPicturesAreSeparateEqualFrames)
     decode_video(video_fixture("colours_25fps.mp4"), 50.0, 20, 500, frames);
     ASSERT_EQ(frames.size(), 100u);
     EXPECT_NE(frames[0].get(), frames[1].get());
-    EXPECT_NE(frames[0]->image.data(), frames[1]->image.data());
+    EXPECT_NE(frames[0]->image.pixels()->data(), frames[1]->image.pixels()->data());
     EXPECT_EQ(frames[0]->image, frames[1]->image);
     EXPECT_NE(frames[1]->image, frames[2]->image);
 }
@@ -195,7 +195,8 @@ TEST(DecodeVideo, KeepsTheVideosOwnAlpha)
     ASSERT_EQ(frames.size(), 10u);
     for (const FramePtr& frame : frames) {
         EXPECT_FALSE(frame->image.opaque());
-        EXPECT_EQ(frame->image.pixel(4, 4), (Rgba{255, 128, 0, 127})); // straight colour kept
+        EXPECT_EQ(frame->image.pixels()->pixel(4, 4),
+                  (Rgba{255, 128, 0, 127})); // straight colour kept
     }
 }
 
@@ -251,9 +252,10 @@ TEST(DecodeVideo, ClipsWithAnAlphaChannelKeepIt)
             const FrameImage& image = frame->image;
             ASSERT_EQ(image.size(), (Size{64, 48}));
             EXPECT_FALSE(image.opaque());
-            EXPECT_EQ(image.pixel(2, 2).a, 0);
-            EXPECT_EQ(image.pixel(60, 44).a, 0);
-            const Rgba inside = image.pixel(28, 16);
+            const RgbaPixels pixels = image.pixels();
+            EXPECT_EQ(pixels->pixel(2, 2).a, 0);
+            EXPECT_EQ(pixels->pixel(60, 44).a, 0);
+            const Rgba inside = pixels->pixel(28, 16);
             EXPECT_EQ(inside.a, 255);
             EXPECT_GT(inside.b, 200);
             EXPECT_LT(inside.r, 60);
@@ -292,8 +294,8 @@ TEST(DecodeVideo, AnAlphaChannelEverywhereOpaqueLeavesTheFramesOpaque)
         ASSERT_EQ(frames.size(), 10u);
         for (const FramePtr& frame : frames) {
             EXPECT_TRUE(frame->image.opaque());
-            EXPECT_EQ(frame->image.pixel(2, 2).a, 255);
-            EXPECT_GT(frame->image.pixel(2, 2).r, 240);
+            EXPECT_EQ(frame->image.pixels()->pixel(2, 2).a, 255);
+            EXPECT_GT(frame->image.pixels()->pixel(2, 2).r, 240);
         }
     }
 }
@@ -323,7 +325,7 @@ TEST(DecodeVideo, StopsAtMaxFrames)
         ASSERT_EQ(frames.size(), 500u);
         expect_numbered_opaque_frames(frames, {16, 16}, 100);
         // The red level steps by 50 every 10 seconds: ticks stay 100 ms apart to the end.
-        const auto red = [&](int i) { return int(frames[i]->image.pixel(8, 8).r); };
+        const auto red = [&](int i) { return int(frames[i]->image.pixels()->pixel(8, 8).r); };
         EXPECT_NEAR(red(0), 0, 6);
         EXPECT_NEAR(red(99), 0, 6);
         EXPECT_NEAR(red(100), 50, 6);
@@ -539,7 +541,8 @@ TEST(DecodeVideo, ShowsPicturesAsTheDisplayMatrixTurnsThem)
         decode_video(path, 5.0, 200, 500, frames);
         ASSERT_EQ(frames.size(), 2u);
         for (const FramePtr& frame : frames)
-            EXPECT_EQ(frame->image, row.shown) << describe_difference(row.shown, frame->image);
+            EXPECT_EQ(frame->image, row.shown)
+                << describe_difference(row.shown, *frame->image.pixels());
     }
 }
 

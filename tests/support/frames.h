@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/export_settings.h"
-#include "selection/crop_box.h"
 #include "frames/source_frame.h"
+#include "selection/crop_box.h"
 
 #include <memory>
 #include <optional>
@@ -27,7 +27,7 @@ struct LoadedSource {
 inline LoadedSource loaded_source(FrameList frames)
 {
     LoadedSource source;
-    const Image& first = frames.front()->image;
+    const FrameImage& first = frames.front()->image;
     source.crop_box = CropBox{0, 0, first.width(), first.height()};
     source.settings.end_var = std::to_string(frames.size() - 1);
     source.frames = std::move(frames);

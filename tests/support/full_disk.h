@@ -5,41 +5,30 @@
 #include <algorithm>
 #include <cerrno>
 #include <ios>
+#include <memory>
 #include <streambuf>
 
 namespace vantelle::testing_support {
 
-// While alive, every atomic write takes `room` bytes in all and then finds the disk full: the
-// byte writer hands over what still fits, as the system does, and fails the rest with ENOSPC.
+// A disk with `room` bytes free in all: its writer hands a file what still fits, as the system
+// does, and fails the rest with ENOSPC. Copies of the writer share the room.
 class FullDiskAfter {
 public:
-    explicit FullDiskAfter(std::streamsize room)
+    explicit FullDiskAfter(std::streamsize room) : room_(std::make_shared<std::streamsize>(room)) {}
+
+    FileByteWriter writer() const
     {
-        room_left() = room;
-        previous_ = exchange_file_byte_writer(&write_what_fits);
+        return [room = room_](std::streambuf& file, const char* data, std::streamsize size) {
+            const std::streamsize taken = file.sputn(data, std::min(size, *room));
+            *room -= taken;
+            if (taken < size)
+                errno = ENOSPC;
+            return taken;
+        };
     }
-    ~FullDiskAfter() { exchange_file_byte_writer(previous_); }
-    FullDiskAfter(const FullDiskAfter&) = delete;
-    FullDiskAfter& operator=(const FullDiskAfter&) = delete;
 
 private:
-    static std::streamsize& room_left()
-    {
-        static std::streamsize room = 0;
-        return room;
-    }
-
-    static std::streamsize write_what_fits(std::streambuf& file, const char* data,
-                                           std::streamsize size)
-    {
-        const std::streamsize taken = file.sputn(data, std::min(size, room_left()));
-        room_left() -= taken;
-        if (taken < size)
-            errno = ENOSPC;
-        return taken;
-    }
-
-    FileByteWriter previous_;
+    std::shared_ptr<std::streamsize> room_;
 };
 
 } // namespace vantelle::testing_support

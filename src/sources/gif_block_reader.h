@@ -47,7 +47,8 @@ public:
     GifBlockReader(const GifBlockReader&) = delete;
     GifBlockReader& operator=(const GifBlockReader&) = delete;
 
-    // The whole file, for the LZW decoders, which read sub-blocks from an offset of it.
+    // The file it owns, for the LZW decoders, which read sub-blocks from an offset of it; empty
+    // for a reader of bytes it does not own.
     const std::vector<std::uint8_t>& bytes() const { return owned_; }
 
     // The header and the logical screen descriptor: the screen's size as stored.

@@ -58,7 +58,8 @@ public:
     }
 
     // Takes the frame that `canvas` shows now, the `index`th of the file, shown for
-    // `duration_ms`. The canvas may change as soon as this returns.
+    // `duration_ms`; every pixel of it is opaque when `canvas_known_opaque`, which the decoder
+    // only finds out when reads_opacity(). The canvas may change as soon as this returns.
     void frame_complete(const Image& canvas, int duration_ms, int index, bool canvas_known_opaque)
     {
         if (visit_) {

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "base/path_text.h"
 #include "frames/frame_memory.h"
+#include "sources/gif_block_reader.h"
 
 #include <cstdio>
 #include <optional>
@@ -12,72 +13,6 @@
 
 namespace vantelle {
 namespace {
-
-// Reads a GIF's block structure: the header, then extensions and images up to the trailer.
-class GifBlockWalker {
-public:
-    explicit GifBlockWalker(std::span<const std::uint8_t> file) : file_(file) {}
-
-    // The logical screen, or none when the bytes are not a GIF.
-    std::optional<Size> read_screen()
-    {
-        if (file_.size() < 13 || file_[0] != 'G' || file_[1] != 'I' || file_[2] != 'F')
-            return std::nullopt;
-        const Size screen{word(6), word(8)};
-        at_ = 13 + colour_table_bytes(file_[10]);
-        return screen;
-    }
-
-    std::uint64_t count_images()
-    {
-        std::uint64_t images = 0;
-        while (at_ < file_.size()) {
-            const std::uint8_t record = file_[at_];
-            if (record == 0x21) {
-                at_ += 2; // introducer and label
-                if (!skip_sub_blocks())
-                    break;
-            } else if (record == 0x2c) {
-                if (file_.size() - at_ < 10)
-                    break;
-                const std::size_t flags = file_[at_ + 9];
-                at_ += 10 + colour_table_bytes(flags) + 1; // descriptor, table, LZW code size
-                ++images;
-                if (!skip_sub_blocks())
-                    break;
-            } else if (record == 0x00) {
-                ++at_; // a stray zero between blocks, which the decoder skips too
-            } else {
-                break; // the trailer, or damage the decoder will name
-            }
-        }
-        return images;
-    }
-
-private:
-    int word(std::size_t i) const { return file_[i] | (file_[i + 1] << 8); }
-
-    static std::size_t colour_table_bytes(std::uint8_t flags)
-    {
-        return (flags & 0x80) ? 3 * (std::size_t{2} << (flags & 7)) : 0;
-    }
-
-    // Steps over length-prefixed sub-blocks up to their zero terminator; false when the file
-    // ends first.
-    bool skip_sub_blocks()
-    {
-        while (at_ < file_.size()) {
-            const std::size_t length = file_[at_++];
-            if (length == 0)
-                return true;
-            at_ += length;
-        }
-        return false;
-    }
-
-    std::span<const std::uint8_t> file_;
-    std::size_t at_ = 0;
-};
 
 MemoryNeed frames_need(Size size, std::uint64_t frames, double bytes_per_pixel)
 {
@@ -104,13 +39,26 @@ std::string memory_text(double bytes)
 
 MemoryNeed gif_memory_need(std::span<const std::uint8_t> file)
 {
-    GifBlockWalker walker(file);
-    const std::optional<Size> screen = walker.read_screen();
-    if (!screen)
+    // The same reader the decoder walks the file with; its faults end the count, and the decoder
+    // reports them.
+    GifBlockReader reader(file);
+    Size screen;
+    try {
+        screen = reader.read_screen();
+    } catch (const Error&) {
         return {};
-    MemoryNeed need = frames_need(*screen, walker.count_images(), GIF_HELD_BYTES_PER_PIXEL);
+    }
+    try {
+        reader.read_global_table();
+        while (reader.next_image()) {
+        }
+    } catch (const Error&) {
+    }
+    // An image counts from its descriptor on, even when its data is cut short.
+    const auto images = static_cast<std::uint64_t>(reader.images_begun());
+    MemoryNeed need = frames_need(screen, images, GIF_HELD_BYTES_PER_PIXEL);
     // The frames are composed on one RGBA picture of the screen's size.
-    need.bytes += static_cast<double>(rgba_byte_count(screen->width, screen->height));
+    need.bytes += static_cast<double>(rgba_byte_count(screen.width, screen.height));
     return need;
 }
 

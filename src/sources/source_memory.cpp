@@ -100,9 +100,10 @@ MemoryNeed canvas_memory_need(Size canvas, std::uint64_t frames, double bytes_pe
     return frames_need(canvas, frames, bytes_per_pixel);
 }
 
-void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need)
+void check_source_memory(const FrameBudget& budget, const std::filesystem::path& path,
+                         const MemoryNeed& need)
 {
-    const double available = static_cast<double>(frame_memory_budget());
+    const double available = static_cast<double>(budget.bytes());
     if (need.bytes <= available)
         return;
     const std::string name = path_to_utf8(path.filename());

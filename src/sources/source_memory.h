@@ -39,7 +39,8 @@ void check_frame_pixels(const std::filesystem::path& path, const char* format,
 MemoryNeed canvas_memory_need(Size canvas, std::uint64_t frames, double bytes_per_pixel);
 
 // Throws Error naming what the frames of `path` need and what is available when `need` is more
-// than frame_memory_budget(), so a source too large fails before anything is decoded.
-void check_source_memory(const std::filesystem::path& path, const MemoryNeed& need);
+// than `budget` allows, so a source too large fails before anything is decoded.
+void check_source_memory(const FrameBudget& budget, const std::filesystem::path& path,
+                         const MemoryNeed& need);
 
 } // namespace vantelle

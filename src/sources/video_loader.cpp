@@ -3,16 +3,17 @@
 #include "base/error.h"
 #include "base/path_text.h"
 #include "base/serial_worker.h"
-#include "base/thread_caches.h"
-#include "sources/ffmpeg_api.h"
-#include "sources/ffmpeg_handles.h"
 #include "frames/frame_memory.h"
 #include "frames/passed_picture.h"
 #include "frames/picture_arena.h"
+#include "sources/ffmpeg_api.h"
+#include "sources/ffmpeg_failure.h"
+#include "sources/ffmpeg_handles.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 #include "sources/tick_sampler.h"
 #include "sources/unshown_pictures.h"
+#include "sources/video_picture.h"
 #include "sources/video_stream_values.h"
 
 #include <cerrno>
@@ -31,22 +32,6 @@
 namespace vantelle {
 namespace {
 
-// FFmpeg's words for `code` ("Device or resource busy", "Invalid data found when processing
-// input") say what went wrong inside the library, not what the user can do: they come quoted,
-// after the advice.
-std::string ffmpeg_failure_text(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    ff().av_strerror(code, text, sizeof text);
-    const std::string advice =
-        code == AVERROR(ENOMEM)
-            ? "there is not enough memory for it; close other programs or use a shorter or "
-              "smaller video"
-            : "the file may be damaged, too large, or in a form this FFmpeg cannot decode; "
-              "convert it to an ordinary MP4 (H.264) video and load that";
-    return advice + " (FFmpeg says \"" + text + "\").";
-}
-
 // The program writes nothing to a console, and the libraries' warnings are not the user's
 // concern: whatever stops a load reaches the user as an Error.
 void silence_library_log() { ff().av_log_set_level(AV_LOG_QUIET); }
@@ -61,19 +46,6 @@ bool is_still_picture_format(const AVInputFormat* format)
                                 name.compare(name.size() - pipe.size(), pipe.size(), pipe) == 0);
 }
 
-bool is_full_range_format(AVPixelFormat format)
-{
-    // The deprecated "J" formats mean full range whatever the picture says.
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P: return true;
-    default: return false;
-    }
-}
-
 std::int64_t picture_duration(const AVFrame* picture)
 {
 #if LIBAVUTIL_VERSION_MAJOR >= 58
@@ -81,35 +53,6 @@ std::int64_t picture_duration(const AVFrame* picture)
 #else
     return picture->pkt_duration;
 #endif
-}
-
-// Whether swscale may write alpha other than 255 when converting pictures of `format` to RGBA:
-// formats with an alpha plane or channel, and palettes, whose entries carry alpha.
-bool may_carry_alpha(AVPixelFormat format)
-{
-    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
-    return !descriptor || (descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL)) != 0;
-}
-
-// Whether every alpha of `picture` is the largest its format holds, read from its own alpha
-// plane where that is one of 8-bit samples; false where that cannot be told so cheaply.
-bool alpha_plane_opaque(const AVFrame* picture)
-{
-    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(picture_pixel_format(*picture));
-    if (!descriptor || !(descriptor->flags & AV_PIX_FMT_FLAG_ALPHA) ||
-        !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) || descriptor->nb_components != 4)
-        return false;
-    const AVComponentDescriptor& alpha = descriptor->comp[3];
-    if (alpha.depth != 8 || alpha.step != 1 || alpha.shift != 0 || alpha.offset != 0)
-        return false;
-    for (int y = 0; y < picture->height; ++y) {
-        const std::uint8_t* row =
-            picture->data[alpha.plane] + std::ptrdiff_t(y) * picture->linesize[alpha.plane];
-        for (int x = 0; x < picture->width; ++x)
-            if (row[x] != 255)
-                return false;
-    }
-    return true;
 }
 
 // Whether a VP8 or VP9 stream carries an alpha picture beside each picture, as WebM stickers
@@ -131,314 +74,6 @@ const AVCodec* alpha_reading_decoder(const AVStream& stream, AVCodecID id)
         return nullptr;
     return ff().avcodec_find_decoder_by_name(id == AV_CODEC_ID_VP9 ? "libvpx-vp9" : "libvpx");
 }
-
-// Turns decoded pictures of any format and size into RGBA pictures of one size, keeping their
-// alpha.
-class PictureConverter {
-public:
-    explicit PictureConverter(std::string file_name) : file_name_(std::move(file_name)) {}
-
-    const std::string& file_name() const { return file_name_; }
-
-    // Sets up the conversion of `picture` into an RGBA picture of `output`. Throws Error when
-    // its format cannot be converted.
-    void prepare(const AVFrame* picture, Size output)
-    {
-        const AVPixelFormat format = picture_pixel_format(*picture);
-        const auto key =
-            std::tuple(picture->width, picture->height, int(format), output.width, output.height,
-                       int(picture_colour_matrix(*picture)), int(picture_colour_range(*picture)));
-        if (!scaler_ || key != key_) {
-            // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
-            // tool scales with.
-            scaler_.reset(ff().sws_getContext(picture->width, picture->height, format, output.width,
-                                              output.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
-                                              nullptr, nullptr));
-            if (!scaler_) {
-                const char* name = ff().av_get_pix_fmt_name(format);
-                throw Error("Unsupported picture format in " + file_name_ + ": " +
-                            (name ? name : "unknown"));
-            }
-            set_colours(picture, format);
-            key_ = key;
-        }
-    }
-
-    // Converts into `image`, whose size is the output size.
-    void convert(const AVFrame* picture, Image& image)
-    {
-        prepare(picture, image.size());
-        // swscale writes rows in blocks: for many widths that are no multiple of 16 it overruns
-        // a row's end by up to 15 pixels, the last row's past the picture. Those widths go into
-        // rows padded to 64 bytes, and only the picture is copied out.
-        const std::size_t row_bytes = std::size_t(image.width()) * 4;
-        const bool whole_blocks = image.width() % 16 == 0;
-        const std::size_t padded_row = whole_blocks ? row_bytes : (row_bytes + 63) / 64 * 64;
-        if (!whole_blocks)
-            padded_.resize(padded_row * std::size_t(image.height()));
-        std::uint8_t* target[4] = {whole_blocks ? image.data() : padded_.data(), nullptr, nullptr,
-                                   nullptr};
-        const int target_stride[4] = {static_cast<int>(padded_row), 0, 0, 0};
-        const int code = ff().sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
-                                        picture->height, target, target_stride);
-        if (code < 0)
-            throw Error("Could not convert a picture of " + file_name_ + ": " +
-                        ffmpeg_failure_text(code));
-        if (!whole_blocks)
-            for (int y = 0; y < image.height(); ++y)
-                std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row,
-                            row_bytes);
-        // A picture with an alpha plane or channel keeps it; pictures without one come out of
-        // swscale opaque.
-    }
-
-private:
-    // Follows the picture's colour matrix and range, so BT.709 and full-range videos keep their
-    // colours; swscale otherwise assumes BT.601 limited range.
-    void set_colours(const AVFrame* picture, AVPixelFormat format)
-    {
-        const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
-        if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
-            return;
-        const AVColorSpace colour_matrix = picture_colour_matrix(*picture);
-        const int matrix =
-            colour_matrix == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(colour_matrix);
-        const bool full_range =
-            picture_colour_range(*picture) == AVCOL_RANGE_JPEG || is_full_range_format(format);
-        ff().sws_setColorspaceDetails(scaler_.get(), ff().sws_getCoefficients(matrix),
-                                      full_range ? 1 : 0, ff().sws_getCoefficients(SWS_CS_DEFAULT),
-                                      1, 0, 1 << 16, 1 << 16);
-    }
-
-    std::string file_name_;
-    ScalerHandle scaler_;
-    std::vector<std::uint8_t> padded_;
-    std::tuple<int, int, int, int, int, int, int> key_{};
-};
-
-// How a stored picture becomes the picture a player shows: swapped across its diagonal for a
-// quarter turn, then mirrored left to right and top to bottom as asked. These compose all eight
-// turns and mirrorings of a rectangle.
-struct Orientation {
-    bool transpose = false;
-    bool mirror_x = false;
-    bool mirror_y = false;
-
-    bool as_stored() const { return !transpose && !mirror_x && !mirror_y; }
-    Size shown_size(Size stored) const
-    {
-        return transpose ? Size{stored.height, stored.width} : stored;
-    }
-};
-
-// The stream's display matrix (nine 32-bit numbers), or null when it has none.
-const std::int32_t* display_matrix(const AVStream* stream)
-{
-#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
-    const AVCodecParameters* parameters = stream->codecpar;
-    const AVPacketSideData* side = ff().av_packet_side_data_get(
-        parameters->coded_side_data, parameters->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
-    if (!side || side->size < 9 * sizeof(std::int32_t))
-        return nullptr;
-    return reinterpret_cast<const std::int32_t*>(side->data);
-#else
-    std::size_t size = 0;
-    const std::uint8_t* data =
-        ff().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!data || size < 9 * sizeof(std::int32_t))
-        return nullptr;
-    return reinterpret_cast<const std::int32_t*>(data);
-#endif
-}
-
-// Reads the stream's display matrix the way FFmpeg's own player does, so a phone's portrait
-// video stands up. The matrix maps a stored point (p, q) to the shown point
-// (a p + c q, b p + d q) with y pointing down: after a quarter turn the shown x comes from the
-// stored y and the shown y from the stored x, and a negative factor mirrors that side. The turn
-// itself comes from av_display_rotation_get, which alone tells a quarter turn from an odd angle;
-// odd angles (no phone records them) leave the picture as stored rather than cut its corners.
-Orientation display_orientation(const AVStream* stream)
-{
-    const std::int32_t* matrix = display_matrix(stream);
-    if (!matrix)
-        return {};
-    const double degrees = ff().av_display_rotation_get(matrix); // NaN when the matrix is singular
-    if (std::isnan(degrees))
-        return {};
-    const double quarters = std::round(degrees / 90.0);
-    if (std::abs(degrees - quarters * 90.0) > 1.0)
-        return {};
-    const std::int32_t a = matrix[0], b = matrix[1], c = matrix[3], d = matrix[4];
-    Orientation orientation;
-    orientation.transpose = std::fmod(quarters, 2.0) != 0.0;
-    orientation.mirror_x = orientation.transpose ? c < 0 : a < 0;
-    orientation.mirror_y = orientation.transpose ? b < 0 : d < 0;
-    return orientation;
-}
-
-// Writes `stored` into `shown` as `orientation` shows it; `shown` has the shown size. Pixels are
-// moved whole, so the colours stay exact.
-void apply_orientation(const Image& stored, Orientation orientation, Image& shown)
-{
-    const std::ptrdiff_t pixel = 4;
-    const std::ptrdiff_t stored_row = std::ptrdiff_t(stored.width()) * pixel;
-    // A shown row walks a stored column when transposed, a stored row otherwise.
-    const std::ptrdiff_t along = orientation.transpose ? stored_row : pixel;
-    const std::ptrdiff_t across = orientation.transpose ? pixel : stored_row;
-    const int width = shown.width(), height = shown.height();
-    const std::ptrdiff_t step = orientation.mirror_x ? -along : along;
-    for (int y = 0; y < height; ++y) {
-        const int line = orientation.mirror_y ? height - 1 - y : y;
-        const std::uint8_t* source = stored.data() + line * across;
-        if (orientation.mirror_x)
-            source += (width - 1) * along;
-        std::uint8_t* target = shown.row(y);
-        for (int x = 0; x < width; ++x, source += step, target += pixel)
-            std::memcpy(target, source, pixel);
-    }
-}
-
-// Converts `picture` into `shown`, turned as the stream says. A turned picture is converted at
-// its stored size into `unturned` first; every picture of a stream has the first one's stored
-// size, so one buffer serves them all.
-void convert_shown(PictureConverter& converter, const AVFrame* picture, Orientation orientation,
-                   Size stored_size, Image& unturned, Image& shown)
-{
-    if (orientation.as_stored()) {
-        converter.convert(picture, shown);
-        return;
-    }
-    if (unturned.size() != stored_size)
-        unturned = Image(stored_size.width, stored_size.height);
-    converter.convert(picture, unturned);
-    apply_orientation(unturned, orientation, shown);
-}
-
-// Bytes `picture` takes in its own planes, packed, or 0 when RGBA is no larger or the planes are
-// not plain YUV (RGB, palettes, hardware pictures): those are converted as they are decoded.
-std::size_t planar_bytes(int format_value, int width, int height)
-{
-    if (format_value < 0 || format_value >= AV_PIX_FMT_NB)
-        return 0;
-    const auto format = static_cast<AVPixelFormat>(format_value);
-    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
-    const std::uint64_t not_yuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL |
-                                  AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM;
-    if (!descriptor || (descriptor->flags & not_yuv) != 0)
-        return 0;
-    const int bytes = ff().av_image_get_buffer_size(format, width, height, 1);
-    if (bytes <= 0 || std::size_t(bytes) >= rgba_byte_count(width, height))
-        return 0;
-    return std::size_t(bytes);
-}
-
-std::size_t planar_bytes(const AVFrame* picture)
-{
-    return planar_bytes(picture->format, picture->width, picture->height);
-}
-
-// What one pixel of a decoded picture of the stream will cost held: its planes where they are
-// kept, RGBA otherwise.
-double held_bytes_per_pixel(const AVCodecParameters& stream)
-{
-    const double pixels = static_cast<double>(stream.width) * static_cast<double>(stream.height);
-    const std::size_t planes = planar_bytes(stream.format, stream.width, stream.height);
-    return planes != 0 && pixels > 0 ? static_cast<double>(planes) / pixels : 4.0;
-}
-
-// The converter of the calling thread, set up for pictures of `file_name`; each thread keeps
-// its own, as the frames of a chunk are converted side by side.
-PictureConverter& thread_converter(const std::string& file_name)
-{
-    thread_local std::unique_ptr<PictureConverter> converter;
-    if (!converter || converter->file_name() != file_name)
-        converter = std::make_unique<PictureConverter>(file_name);
-    return *converter;
-}
-
-// Rows of a kept picture start at multiples of this, as the decoder's own rows do, so the
-// conversion runs the same code on them.
-constexpr int KEPT_ROW_ALIGNMENT = 64;
-// swscale reads a little past the last row's end in blocks.
-constexpr std::size_t KEPT_READ_SLACK = 256;
-
-// A decoded picture's planes, copied out of the decoder (whose buffers then go back to its
-// pool, warm, instead of a fresh one being cleared for every frame kept) into memory of the
-// source's own, packed row after row. `frame` describes them without owning them.
-struct KeptPlanes {
-    PictureHandle frame;
-    std::shared_ptr<std::uint8_t> memory;
-    std::size_t bytes = 0;
-};
-
-// Bytes a kept copy of a picture of this format and size takes, or 0 when it has no planes of
-// that kind.
-std::size_t kept_bytes(AVPixelFormat format, int width, int height)
-{
-    const int bytes = ff().av_image_get_buffer_size(format, width, height, KEPT_ROW_ALIGNMENT);
-    return bytes > 0 ? std::size_t(bytes) + KEPT_READ_SLACK : 0;
-}
-
-KeptPlanes keep_planes(const AVFrame* picture, std::size_t bytes, PictureArena& arena)
-{
-    const auto format = static_cast<AVPixelFormat>(picture->format);
-    KeptPlanes kept;
-    kept.memory = arena.allocate(bytes);
-    kept.bytes = bytes;
-    kept.frame.reset(ff().av_frame_alloc());
-    if (!kept.frame)
-        throw std::bad_alloc();
-    AVFrame* frame = kept.frame.get();
-    ff().av_image_fill_arrays(frame->data, frame->linesize, kept.memory.get(), format,
-                              picture->width, picture->height, KEPT_ROW_ALIGNMENT);
-    ff().av_image_copy(frame->data, frame->linesize,
-                       const_cast<const std::uint8_t**>(picture->data), picture->linesize, format,
-                       picture->width, picture->height);
-    // What the conversion reads besides the pixels.
-    frame->format = picture->format;
-    frame->width = picture->width;
-    frame->height = picture->height;
-    // Copied as bytes: a stream may hold values outside the enumerations, which the
-    // conversion reads through the range-checked readers.
-    std::memcpy(&frame->colorspace, &picture->colorspace, sizeof frame->colorspace);
-    std::memcpy(&frame->color_range, &picture->color_range, sizeof frame->color_range);
-    return kept;
-}
-
-// A decoded picture kept in its own planes (4:2:0 takes 1.5 bytes a pixel, RGBA 4) and
-// converted whenever its pixels are read, through the same conversion, at the same sizes, as a
-// conversion at load: the RGBA comes out the same, byte for byte.
-class VideoPicture final : public HeldPicture {
-public:
-    VideoPicture(KeptPlanes planes, Orientation orientation, Size stored_size,
-                 std::string file_name)
-        : planes_(std::move(planes)), orientation_(orientation), stored_size_(stored_size),
-          file_name_(std::move(file_name))
-    {
-    }
-
-    void write_rgba(Image& out) const override
-    {
-        if constexpr (!THREAD_CACHES) {
-            PictureConverter converter(file_name_);
-            Image unturned;
-            convert_shown(converter, planes_.frame.get(), orientation_, stored_size_, unturned,
-                          out);
-            return;
-        }
-        thread_local Image unturned;
-        convert_shown(thread_converter(file_name_), planes_.frame.get(), orientation_, stored_size_,
-                      unturned, out);
-    }
-
-    std::size_t held_bytes() const override { return planes_.bytes; }
-
-private:
-    KeptPlanes planes_;
-    Orientation orientation_;
-    Size stored_size_;
-    std::string file_name_;
-};
 
 // Decodes one video stream and samples it at a constant rate as TickSampler tells. Frames are
 // turned and mirrored as the stream's display matrix asks, so they look as a player shows them.

@@ -12,8 +12,8 @@
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
 #include "sources/tick_sampler.h"
-#include "sources/unshown_pictures.h"
 #include "sources/video_picture.h"
+#include "sources/video_read_ahead.h"
 #include "sources/video_stream_values.h"
 
 #include <cerrno>
@@ -21,9 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -78,10 +78,6 @@ const AVCodec* alpha_reading_decoder(const AVStream& stream, AVCodecID id)
 // Decodes one video stream and samples it at a constant rate as TickSampler tells. Frames are
 // turned and mirrored as the stream's display matrix asks, so they look as a player shows them.
 class VideoReader {
-    // Packets read before the one being decoded; the pictures they hold tell which of the
-    // pictures decoded before them are replaced. Reordering spans a few packets.
-    static constexpr std::size_t PACKETS_AHEAD = 8;
-
 public:
     // Frames keep their pictures unless `visit` is given (see decode_video_passing).
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
@@ -163,8 +159,9 @@ private:
                 spare_.push_back(std::move(packet));
                 continue;
             }
-            read_ahead(std::move(packet));
-            if (ahead_.size() > PACKETS_AHEAD && !send_first())
+            const PacketTiming timing = packet_timing(*packet);
+            ahead_->add(std::move(packet), timing);
+            if (ahead_->full() && !send_first())
                 return;
         }
         if (!send_all_ahead())
@@ -191,46 +188,37 @@ private:
         return packet;
     }
 
-    // Packets wait a little before they are decoded, so that the pictures after them in time
-    // are known when the decoder is told whether it may skip theirs.
-    void read_ahead(PacketHandle packet)
+    // What the read-ahead reads of a packet: a timestamp the sampler counts from as it stands is
+    // present, and far enough from the ends of its range that counting it from the start of the
+    // file cannot overflow; any other the sampler alone guesses.
+    PacketTiming packet_timing(const AVPacket& packet) const
     {
-        const bool witness = (packet->flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) == 0;
-        if (!plain_time(packet->pts))
-            may_skip_ = false; // its time comes from a guess the sampler alone makes
-        else if (may_skip_ && witness)
-            unshown_.note(to_tick(packet->pts - start_offset_), packet->pts);
-        ahead_.push_back(std::move(packet));
+        constexpr std::int64_t FAR = std::int64_t{1} << 62;
+        PacketTiming timing;
+        timing.time = packet.pts;
+        timing.timed = packet.pts != AV_NOPTS_VALUE && packet.pts > -FAR && packet.pts < FAR &&
+                       start_offset_ > -FAR && start_offset_ < FAR;
+        timing.tick = timing.timed ? to_tick(packet.pts - start_offset_) : 0;
+        timing.shown = (packet.flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) == 0;
+        return timing;
     }
 
     // Decodes every packet waiting. False once enough frames exist.
     bool send_all_ahead()
     {
-        while (!ahead_.empty())
+        while (!ahead_->empty())
             if (!send_first())
                 return false;
         return true;
     }
 
-    // A timestamp the sampler counts from as it stands: present, and far enough from the ends
-    // of its range that counting it from the start of the file cannot overflow.
-    bool plain_time(std::int64_t pts) const
-    {
-        constexpr std::int64_t FAR = std::int64_t{1} << 62;
-        return pts != AV_NOPTS_VALUE && pts > -FAR && pts < FAR && start_offset_ > -FAR &&
-               start_offset_ < FAR;
-    }
-
     // Decodes the oldest packet waiting. False once enough frames exist.
     bool send_first()
     {
-        PacketHandle packet = std::move(ahead_.front());
-        ahead_.pop_front();
-        // A picture nothing else refers to and no tick shows need not be decoded at all: at
-        // 10 frames a second from a 30 frame one, most B-frames.
-        const bool skip = may_skip_ && plain_time(packet->pts) &&
-                          unshown_.replaced(to_tick(packet->pts - start_offset_), packet->pts);
-        codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        auto [packet, skippable] = ahead_->take();
+        // H.264's decoder skips exactly the pictures no other refers to, taking the setting anew
+        // with every packet.
+        codec_->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         send(packet.get());
         ff().av_packet_unref(packet.get());
         spare_.push_back(std::move(packet));
@@ -274,10 +262,9 @@ private:
         if (code >= 0) {
             codec_->thread_count = 0; // as many threads as the machine has
             codec_->pkt_timebase = stream_->time_base;
-            // H.264 marks every picture that no other refers to, and its decoder skips exactly
-            // those, taking the setting anew with every packet. (HEVC's marks hold within one
+            // H.264 marks every picture that no other refers to. (HEVC's marks hold within one
             // temporal layer only: a picture marked so may still be referred to.)
-            may_skip_ = id == AV_CODEC_ID_H264;
+            ahead_.emplace(id == AV_CODEC_ID_H264);
             code = ff().avcodec_open2(codec_.get(), decoder, nullptr);
         }
         if (code < 0)
@@ -316,20 +303,17 @@ private:
     {
         if (code != AVERROR_INVALIDDATA)
             throw Error("Could not decode video file " + name_ + ": " + ffmpeg_failure_text(code));
-        may_skip_ = false; // a damaged picture may be one whose successor a skip relied on
+        ahead_->damaged_picture();
         if (first_decode_error_ == 0)
             first_decode_error_ = code;
     }
 
-    // Skipping replaced pictures gives the same frames only while the sampler takes the
-    // pictures' own timestamps, in order; a file where it does not is decoded whole from there.
+    // Tells the read-ahead whether the sampler takes the picture's own timestamp, in order.
     void check_timestamps(const AVFrame* picture)
     {
         const std::int64_t pts = picture->pts;
-        if (pts == AV_NOPTS_VALUE || picture->best_effort_timestamp != pts ||
-            (last_pts_ != AV_NOPTS_VALUE && pts <= last_pts_))
-            may_skip_ = false;
-        last_pts_ = pts;
+        ahead_->decoded(pts == AV_NOPTS_VALUE ? std::nullopt : std::optional(pts),
+                        picture->best_effort_timestamp == pts);
     }
 
     bool sample(AVFrame* picture)
@@ -477,12 +461,9 @@ private:
     CodecHandle codec_;
     PictureHandle held_;
     PictureHandle incoming_;
-    std::deque<PacketHandle> ahead_; // read, not yet decoded
+    std::optional<VideoReadAhead<PacketHandle>> ahead_; // set once the codec is known
     std::vector<PacketHandle> spare_;
-    UnshownPictures unshown_;
-    bool may_skip_ = false;
     bool alpha_dropped_ = false;
-    std::int64_t last_pts_ = AV_NOPTS_VALUE;
 
     AVRational tick_base_{1, 10};
     std::int64_t default_duration_ = 0;

@@ -2,30 +2,22 @@
 
 #include "base/error.h"
 #include "base/path_text.h"
-#include "base/serial_worker.h"
-#include "frames/frame_memory.h"
-#include "frames/passed_picture.h"
-#include "frames/picture_arena.h"
 #include "sources/ffmpeg_api.h"
 #include "sources/ffmpeg_failure.h"
 #include "sources/ffmpeg_handles.h"
 #include "sources/source_file.h"
-#include "sources/source_memory.h"
 #include "sources/tick_sampler.h"
-#include "sources/video_picture.h"
 #include "sources/video_read_ahead.h"
+#include "sources/video_sampled_frames.h"
 #include "sources/video_stream_values.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -75,19 +67,18 @@ const AVCodec* alpha_reading_decoder(const AVStream& stream, AVCodecID id)
     return ff().avcodec_find_decoder_by_name(id == AV_CODEC_ID_VP9 ? "libvpx-vp9" : "libvpx");
 }
 
-// Decodes one video stream and samples it at a constant rate as TickSampler tells. Frames are
-// turned and mirrored as the stream's display matrix asks, so they look as a player shows them.
+// Decodes one video stream and samples it at a constant rate as TickSampler tells; each sampled
+// frame goes to SampledFrames. Packets wait in a VideoReadAhead, which tells which pictures need
+// not be decoded.
 class VideoReader {
 public:
     // Frames keep their pictures unless `visit` is given (see decode_video_passing).
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
                 FrameList& frames, const TaskToken& task, const PictureVisitor* visit = nullptr)
-        : path_(path), name_(path_to_utf8(path.filename())), rate_(rate), duration_ms_(duration_ms),
-          max_frames_(max_frames), frames_(frames), converter_(name_), task_(task), visit_(visit)
+        : path_(path), name_(path_to_utf8(path.filename())), rate_(rate), max_frames_(max_frames)
     {
         open_input();
         open_decoder();
-        orientation_ = display_orientation(stream_);
         tick_base_ = av_inv_q(ff().av_d2q(rate, 1 << 20));
         const AVRational frame_rate =
             stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
@@ -98,18 +89,14 @@ public:
             start_offset_ = ff().av_rescale_q(input_->start_time, ff().av_get_time_base_q(),
                                               stream_->time_base);
         // Only for showing progress: the stated length may be missing or a little off.
+        int expected = 0;
         if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0) {
             const double ticks =
                 std::ceil(static_cast<double>(input_->duration) / AV_TIME_BASE * rate);
-            expected_ = static_cast<int>(std::min<double>(ticks, max_frames_));
+            expected = static_cast<int>(std::min<double>(ticks, max_frames_));
         }
-        if (visit_)
-            return; // nothing is held
-        const Size stored{stream_->codecpar->width, stream_->codecpar->height};
-        check_source_memory(path_,
-                            video_memory_need(orientation_.shown_size(stored),
-                                              static_cast<std::uint64_t>(std::max(expected_, 1)),
-                                              held_bytes_per_pixel(*stream_->codecpar)));
+        frames_.emplace(path_, name_, duration_ms, max_frames, frames, task, visit, *stream_,
+                        expected);
     }
 
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
@@ -117,7 +104,7 @@ public:
     VideoRun run()
     {
         decode_all();
-        finish_passing();
+        frames_->finish();
         VideoRun result;
         result.rate = rate_;
         result.max_frames = max_frames_;
@@ -128,7 +115,7 @@ public:
         // last picture came, before its end could be seen).
         const bool stated_fits = result.stated_seconds &&
                                  std::ceil(*result.stated_seconds * rate_ - 1e-6) <= max_frames_;
-        result.cut = full() && !reached_end_ && !stated_fits;
+        result.cut = frames_->full() && !reached_end_ && !stated_fits;
         result.alpha_dropped = alpha_dropped_;
         return result;
     }
@@ -136,7 +123,7 @@ public:
 private:
     void decode_all()
     {
-        if (full())
+        if (frames_->full())
             return;
         held_.reset(ff().av_frame_alloc());
         incoming_.reset(ff().av_frame_alloc());
@@ -170,7 +157,7 @@ private:
         send(nullptr);
         if (receive())
             finish();
-        if (next_index_ == 0 && first_decode_error_ != 0)
+        if (frames_->added() == 0 && first_decode_error_ != 0)
             throw Error("Could not decode video file " + name_ + ": " +
                         ffmpeg_failure_text(first_decode_error_));
     }
@@ -324,10 +311,8 @@ private:
         const std::int64_t duration = picture_duration(picture);
         end_time_ = time + (duration > 0 ? duration : default_duration_);
         const std::int64_t tick = to_tick(time);
-        if (!ticks_.holding()) {
-            stored_size_ = {picture->width, picture->height};
-            output_size_ = orientation_.shown_size(stored_size_);
-        }
+        if (!ticks_.holding())
+            frames_->start(picture);
         // The held picture stays on screen for every tick before the new one is due.
         while (ticks_.held_due_before(tick))
             if (!emit_held())
@@ -360,101 +345,19 @@ private:
         held_emitted_ = false;
     }
 
-    // Appends the held picture for the current tick. False once enough frames exist.
+    // Hands the held picture on for the current tick. False once enough frames exist.
     bool emit_held()
     {
-        auto frame = std::make_shared<SourceFrame>();
-        if (held_emitted_)
-            frame->image = frames_.back()->image; // a repeat shares the last one's picture
-        else if (visit_)
-            frame->image = FrameImage(output_size_, passed_picture(),
-                                      !may_carry_alpha(picture_pixel_format(*held_)));
-        else
-            frame->image = held_frame_image();
-        frame->duration_ms = duration_ms_;
-        frame->original_index = next_index_++;
-        frames_.push_back(std::move(frame));
-        if (visit_)
-            pass_on(!held_emitted_);
-        task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), expected_);
+        const bool more = frames_->add(held_.get(), held_emitted_);
         held_emitted_ = true;
         ticks_.shown();
-        return !full();
+        return more;
     }
-
-    // The held picture as a frame: kept in its planes where they are smaller than RGBA,
-    // converted now otherwise.
-    FrameImage held_frame_image()
-    {
-        const std::size_t planar = planar_bytes(held_.get());
-        const std::size_t bytes =
-            planar != 0
-                ? kept_bytes(static_cast<AVPixelFormat>(held_->format), held_->width, held_->height)
-                : rgba_byte_count(output_size_.width, output_size_.height);
-        check_held_frame_memory(path_, output_size_, frames_.size(), bytes_held_, bytes);
-        if (planar != 0) {
-            // Refuses a format that cannot be converted now rather than when first shown.
-            converter_.prepare(held_.get(), stored_size_);
-            const bool opaque =
-                !may_carry_alpha(picture_pixel_format(*held_)) || alpha_plane_opaque(held_.get());
-            KeptPlanes kept = keep_planes(held_.get(), bytes, arena_);
-            bytes_held_ += bytes;
-            return FrameImage(output_size_,
-                              std::make_shared<const VideoPicture>(std::move(kept), orientation_,
-                                                                   stored_size_, name_),
-                              opaque);
-        }
-        Image image(output_size_.width, output_size_.height);
-        convert_shown(converter_, held_.get(), orientation_, stored_size_, unturned_, image);
-        bytes_held_ += bytes;
-        if (may_carry_alpha(picture_pixel_format(*held_)))
-            return FrameImage(std::move(image)); // opaque only where every alpha is 255
-        return FrameImage::opaque_rgba(std::move(image));
-    }
-
-    // Shows the newest frame to the visitor on a thread of its own while the next pictures
-    // decode, in order and one at a time. A new picture goes along with it (and leaves held_,
-    // which only a repeat would read again, and repeats reuse the converted picture) to be
-    // converted there as a held one would be on reading.
-    void pass_on(bool new_picture)
-    {
-        std::shared_ptr<AVFrame> picture;
-        if (new_picture) {
-            picture.reset(ff().av_frame_alloc(), PictureFreer{});
-            if (!picture)
-                throw std::bad_alloc();
-            ff().av_frame_move_ref(picture.get(), held_.get());
-        }
-        const auto show = [this, frame = frames_.back(), picture, expected = expected_] {
-            if (picture) {
-                if (passed_.size() != output_size_) {
-                    check_frame_memory(path_, output_size_, 0);
-                    passed_ = Image(output_size_.width, output_size_.height);
-                }
-                convert_shown(converter_, picture.get(), orientation_, stored_size_, unturned_,
-                              passed_);
-            }
-            (*visit_)(*frame, passed_, expected);
-        };
-        passing_.post(show);
-    }
-
-    // Waits until the visitor has seen every frame passed on; rethrows what stopped it.
-    void finish_passing() { passing_.finish(); }
-
-    bool full() const { return frames_.size() >= static_cast<std::size_t>(max_frames_); }
 
     std::filesystem::path path_;
     std::string name_;
     double rate_;
-    int duration_ms_;
     int max_frames_;
-    FrameList& frames_;
-    PictureConverter converter_;
-    const TaskToken& task_;
-    const PictureVisitor* visit_;
-    Image passed_; // the picture shown to the visitor last
-    int expected_ = 0;
 
     InputHandle input_;
     AVStream* stream_ = nullptr;
@@ -470,20 +373,10 @@ private:
     std::int64_t start_offset_ = 0;
     std::int64_t end_time_ = 0;
     TickSampler ticks_;
-    int next_index_ = 0;
     int first_decode_error_ = 0;
-    Orientation orientation_;
-    Size stored_size_;
-    Size output_size_; // as shown, after the orientation
-    Image unturned_;
-    PictureArena arena_;
-    std::size_t bytes_held_ = 0; // by the frames decoded so far
     bool held_emitted_ = false;
-    bool reached_end_ = false; // every tick up to the last picture's end was sampled
-    // Where the visitor sees the frames passed on, a few frames behind the decoder so that
-    // neither waits for the other's slower moments. Last, so that its thread ends before the
-    // members it reads go.
-    SerialWorker passing_{3};
+    bool reached_end_ = false;            // every tick up to the last picture's end was sampled
+    std::optional<SampledFrames> frames_; // set once the stream is known
 };
 
 } // namespace

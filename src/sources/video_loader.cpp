@@ -2,50 +2,27 @@
 
 #include "base/error.h"
 #include "base/path_text.h"
-#include "base/serial_worker.h"
-#include "base/thread_caches.h"
 #include "sources/ffmpeg_api.h"
+#include "sources/ffmpeg_failure.h"
 #include "sources/ffmpeg_handles.h"
-#include "frames/frame_memory.h"
-#include "frames/passed_picture.h"
-#include "frames/picture_arena.h"
 #include "sources/source_file.h"
-#include "sources/source_memory.h"
 #include "sources/tick_sampler.h"
-#include "sources/unshown_pictures.h"
+#include "sources/video_read_ahead.h"
+#include "sources/video_sampled_frames.h"
 #include "sources/video_stream_values.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <memory>
-#include <new>
+#include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace vantelle {
 namespace {
-
-// FFmpeg's words for `code` ("Device or resource busy", "Invalid data found when processing
-// input") say what went wrong inside the library, not what the user can do: they come quoted,
-// after the advice.
-std::string ffmpeg_failure_text(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    ff().av_strerror(code, text, sizeof text);
-    const std::string advice =
-        code == AVERROR(ENOMEM)
-            ? "there is not enough memory for it; close other programs or use a shorter or "
-              "smaller video"
-            : "the file may be damaged, too large, or in a form this FFmpeg cannot decode; "
-              "convert it to an ordinary MP4 (H.264) video and load that";
-    return advice + " (FFmpeg says \"" + text + "\").";
-}
 
 // The program writes nothing to a console, and the libraries' warnings are not the user's
 // concern: whatever stops a load reaches the user as an Error.
@@ -61,19 +38,6 @@ bool is_still_picture_format(const AVInputFormat* format)
                                 name.compare(name.size() - pipe.size(), pipe.size(), pipe) == 0);
 }
 
-bool is_full_range_format(AVPixelFormat format)
-{
-    // The deprecated "J" formats mean full range whatever the picture says.
-    switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-    case AV_PIX_FMT_YUVJ422P:
-    case AV_PIX_FMT_YUVJ444P:
-    case AV_PIX_FMT_YUVJ440P:
-    case AV_PIX_FMT_YUVJ411P: return true;
-    default: return false;
-    }
-}
-
 std::int64_t picture_duration(const AVFrame* picture)
 {
 #if LIBAVUTIL_VERSION_MAJOR >= 58
@@ -81,35 +45,6 @@ std::int64_t picture_duration(const AVFrame* picture)
 #else
     return picture->pkt_duration;
 #endif
-}
-
-// Whether swscale may write alpha other than 255 when converting pictures of `format` to RGBA:
-// formats with an alpha plane or channel, and palettes, whose entries carry alpha.
-bool may_carry_alpha(AVPixelFormat format)
-{
-    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
-    return !descriptor || (descriptor->flags & (AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_PAL)) != 0;
-}
-
-// Whether every alpha of `picture` is the largest its format holds, read from its own alpha
-// plane where that is one of 8-bit samples; false where that cannot be told so cheaply.
-bool alpha_plane_opaque(const AVFrame* picture)
-{
-    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(picture_pixel_format(*picture));
-    if (!descriptor || !(descriptor->flags & AV_PIX_FMT_FLAG_ALPHA) ||
-        !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) || descriptor->nb_components != 4)
-        return false;
-    const AVComponentDescriptor& alpha = descriptor->comp[3];
-    if (alpha.depth != 8 || alpha.step != 1 || alpha.shift != 0 || alpha.offset != 0)
-        return false;
-    for (int y = 0; y < picture->height; ++y) {
-        const std::uint8_t* row =
-            picture->data[alpha.plane] + std::ptrdiff_t(y) * picture->linesize[alpha.plane];
-        for (int x = 0; x < picture->width; ++x)
-            if (row[x] != 255)
-                return false;
-    }
-    return true;
 }
 
 // Whether a VP8 or VP9 stream carries an alpha picture beside each picture, as WebM stickers
@@ -132,331 +67,18 @@ const AVCodec* alpha_reading_decoder(const AVStream& stream, AVCodecID id)
     return ff().avcodec_find_decoder_by_name(id == AV_CODEC_ID_VP9 ? "libvpx-vp9" : "libvpx");
 }
 
-// Turns decoded pictures of any format and size into RGBA pictures of one size, keeping their
-// alpha.
-class PictureConverter {
-public:
-    explicit PictureConverter(std::string file_name) : file_name_(std::move(file_name)) {}
-
-    const std::string& file_name() const { return file_name_; }
-
-    // Sets up the conversion of `picture` into an RGBA picture of `output`. Throws Error when
-    // its format cannot be converted.
-    void prepare(const AVFrame* picture, Size output)
-    {
-        const AVPixelFormat format = picture_pixel_format(*picture);
-        const auto key =
-            std::tuple(picture->width, picture->height, int(format), output.width, output.height,
-                       int(picture_colour_matrix(*picture)), int(picture_colour_range(*picture)));
-        if (!scaler_ || key != key_) {
-            // Sizes differ only when a stream changes size midway; bicubic is what FFmpeg's own
-            // tool scales with.
-            scaler_.reset(ff().sws_getContext(picture->width, picture->height, format, output.width,
-                                              output.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
-                                              nullptr, nullptr));
-            if (!scaler_) {
-                const char* name = ff().av_get_pix_fmt_name(format);
-                throw Error("Unsupported picture format in " + file_name_ + ": " +
-                            (name ? name : "unknown"));
-            }
-            set_colours(picture, format);
-            key_ = key;
-        }
-    }
-
-    // Converts into `image`, whose size is the output size.
-    void convert(const AVFrame* picture, Image& image)
-    {
-        prepare(picture, image.size());
-        // swscale writes rows in blocks: for many widths that are no multiple of 16 it overruns
-        // a row's end by up to 15 pixels, the last row's past the picture. Those widths go into
-        // rows padded to 64 bytes, and only the picture is copied out.
-        const std::size_t row_bytes = std::size_t(image.width()) * 4;
-        const bool whole_blocks = image.width() % 16 == 0;
-        const std::size_t padded_row = whole_blocks ? row_bytes : (row_bytes + 63) / 64 * 64;
-        if (!whole_blocks)
-            padded_.resize(padded_row * std::size_t(image.height()));
-        std::uint8_t* target[4] = {whole_blocks ? image.data() : padded_.data(), nullptr, nullptr,
-                                   nullptr};
-        const int target_stride[4] = {static_cast<int>(padded_row), 0, 0, 0};
-        const int code = ff().sws_scale(scaler_.get(), picture->data, picture->linesize, 0,
-                                        picture->height, target, target_stride);
-        if (code < 0)
-            throw Error("Could not convert a picture of " + file_name_ + ": " +
-                        ffmpeg_failure_text(code));
-        if (!whole_blocks)
-            for (int y = 0; y < image.height(); ++y)
-                std::memcpy(image.data() + y * row_bytes, padded_.data() + y * padded_row,
-                            row_bytes);
-        // A picture with an alpha plane or channel keeps it; pictures without one come out of
-        // swscale opaque.
-    }
-
-private:
-    // Follows the picture's colour matrix and range, so BT.709 and full-range videos keep their
-    // colours; swscale otherwise assumes BT.601 limited range.
-    void set_colours(const AVFrame* picture, AVPixelFormat format)
-    {
-        const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
-        if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB))
-            return;
-        const AVColorSpace colour_matrix = picture_colour_matrix(*picture);
-        const int matrix =
-            colour_matrix == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(colour_matrix);
-        const bool full_range =
-            picture_colour_range(*picture) == AVCOL_RANGE_JPEG || is_full_range_format(format);
-        ff().sws_setColorspaceDetails(scaler_.get(), ff().sws_getCoefficients(matrix),
-                                      full_range ? 1 : 0, ff().sws_getCoefficients(SWS_CS_DEFAULT),
-                                      1, 0, 1 << 16, 1 << 16);
-    }
-
-    std::string file_name_;
-    ScalerHandle scaler_;
-    std::vector<std::uint8_t> padded_;
-    std::tuple<int, int, int, int, int, int, int> key_{};
-};
-
-// How a stored picture becomes the picture a player shows: swapped across its diagonal for a
-// quarter turn, then mirrored left to right and top to bottom as asked. These compose all eight
-// turns and mirrorings of a rectangle.
-struct Orientation {
-    bool transpose = false;
-    bool mirror_x = false;
-    bool mirror_y = false;
-
-    bool as_stored() const { return !transpose && !mirror_x && !mirror_y; }
-    Size shown_size(Size stored) const
-    {
-        return transpose ? Size{stored.height, stored.width} : stored;
-    }
-};
-
-// The stream's display matrix (nine 32-bit numbers), or null when it has none.
-const std::int32_t* display_matrix(const AVStream* stream)
-{
-#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
-    const AVCodecParameters* parameters = stream->codecpar;
-    const AVPacketSideData* side = ff().av_packet_side_data_get(
-        parameters->coded_side_data, parameters->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
-    if (!side || side->size < 9 * sizeof(std::int32_t))
-        return nullptr;
-    return reinterpret_cast<const std::int32_t*>(side->data);
-#else
-    std::size_t size = 0;
-    const std::uint8_t* data =
-        ff().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!data || size < 9 * sizeof(std::int32_t))
-        return nullptr;
-    return reinterpret_cast<const std::int32_t*>(data);
-#endif
-}
-
-// Reads the stream's display matrix the way FFmpeg's own player does, so a phone's portrait
-// video stands up. The matrix maps a stored point (p, q) to the shown point
-// (a p + c q, b p + d q) with y pointing down: after a quarter turn the shown x comes from the
-// stored y and the shown y from the stored x, and a negative factor mirrors that side. The turn
-// itself comes from av_display_rotation_get, which alone tells a quarter turn from an odd angle;
-// odd angles (no phone records them) leave the picture as stored rather than cut its corners.
-Orientation display_orientation(const AVStream* stream)
-{
-    const std::int32_t* matrix = display_matrix(stream);
-    if (!matrix)
-        return {};
-    const double degrees = ff().av_display_rotation_get(matrix); // NaN when the matrix is singular
-    if (std::isnan(degrees))
-        return {};
-    const double quarters = std::round(degrees / 90.0);
-    if (std::abs(degrees - quarters * 90.0) > 1.0)
-        return {};
-    const std::int32_t a = matrix[0], b = matrix[1], c = matrix[3], d = matrix[4];
-    Orientation orientation;
-    orientation.transpose = std::fmod(quarters, 2.0) != 0.0;
-    orientation.mirror_x = orientation.transpose ? c < 0 : a < 0;
-    orientation.mirror_y = orientation.transpose ? b < 0 : d < 0;
-    return orientation;
-}
-
-// Writes `stored` into `shown` as `orientation` shows it; `shown` has the shown size. Pixels are
-// moved whole, so the colours stay exact.
-void apply_orientation(const Image& stored, Orientation orientation, Image& shown)
-{
-    const std::ptrdiff_t pixel = 4;
-    const std::ptrdiff_t stored_row = std::ptrdiff_t(stored.width()) * pixel;
-    // A shown row walks a stored column when transposed, a stored row otherwise.
-    const std::ptrdiff_t along = orientation.transpose ? stored_row : pixel;
-    const std::ptrdiff_t across = orientation.transpose ? pixel : stored_row;
-    const int width = shown.width(), height = shown.height();
-    const std::ptrdiff_t step = orientation.mirror_x ? -along : along;
-    for (int y = 0; y < height; ++y) {
-        const int line = orientation.mirror_y ? height - 1 - y : y;
-        const std::uint8_t* source = stored.data() + line * across;
-        if (orientation.mirror_x)
-            source += (width - 1) * along;
-        std::uint8_t* target = shown.row(y);
-        for (int x = 0; x < width; ++x, source += step, target += pixel)
-            std::memcpy(target, source, pixel);
-    }
-}
-
-// Converts `picture` into `shown`, turned as the stream says. A turned picture is converted at
-// its stored size into `unturned` first; every picture of a stream has the first one's stored
-// size, so one buffer serves them all.
-void convert_shown(PictureConverter& converter, const AVFrame* picture, Orientation orientation,
-                   Size stored_size, Image& unturned, Image& shown)
-{
-    if (orientation.as_stored()) {
-        converter.convert(picture, shown);
-        return;
-    }
-    if (unturned.size() != stored_size)
-        unturned = Image(stored_size.width, stored_size.height);
-    converter.convert(picture, unturned);
-    apply_orientation(unturned, orientation, shown);
-}
-
-// Bytes `picture` takes in its own planes, packed, or 0 when RGBA is no larger or the planes are
-// not plain YUV (RGB, palettes, hardware pictures): those are converted as they are decoded.
-std::size_t planar_bytes(int format_value, int width, int height)
-{
-    if (format_value < 0 || format_value >= AV_PIX_FMT_NB)
-        return 0;
-    const auto format = static_cast<AVPixelFormat>(format_value);
-    const AVPixFmtDescriptor* descriptor = ff().av_pix_fmt_desc_get(format);
-    const std::uint64_t not_yuv = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL |
-                                  AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM;
-    if (!descriptor || (descriptor->flags & not_yuv) != 0)
-        return 0;
-    const int bytes = ff().av_image_get_buffer_size(format, width, height, 1);
-    if (bytes <= 0 || std::size_t(bytes) >= rgba_byte_count(width, height))
-        return 0;
-    return std::size_t(bytes);
-}
-
-std::size_t planar_bytes(const AVFrame* picture)
-{
-    return planar_bytes(picture->format, picture->width, picture->height);
-}
-
-// What one pixel of a decoded picture of the stream will cost held: its planes where they are
-// kept, RGBA otherwise.
-double held_bytes_per_pixel(const AVCodecParameters& stream)
-{
-    const double pixels = static_cast<double>(stream.width) * static_cast<double>(stream.height);
-    const std::size_t planes = planar_bytes(stream.format, stream.width, stream.height);
-    return planes != 0 && pixels > 0 ? static_cast<double>(planes) / pixels : 4.0;
-}
-
-// The converter of the calling thread, set up for pictures of `file_name`; each thread keeps
-// its own, as the frames of a chunk are converted side by side.
-PictureConverter& thread_converter(const std::string& file_name)
-{
-    thread_local std::unique_ptr<PictureConverter> converter;
-    if (!converter || converter->file_name() != file_name)
-        converter = std::make_unique<PictureConverter>(file_name);
-    return *converter;
-}
-
-// Rows of a kept picture start at multiples of this, as the decoder's own rows do, so the
-// conversion runs the same code on them.
-constexpr int KEPT_ROW_ALIGNMENT = 64;
-// swscale reads a little past the last row's end in blocks.
-constexpr std::size_t KEPT_READ_SLACK = 256;
-
-// A decoded picture's planes, copied out of the decoder (whose buffers then go back to its
-// pool, warm, instead of a fresh one being cleared for every frame kept) into memory of the
-// source's own, packed row after row. `frame` describes them without owning them.
-struct KeptPlanes {
-    PictureHandle frame;
-    std::shared_ptr<std::uint8_t> memory;
-    std::size_t bytes = 0;
-};
-
-// Bytes a kept copy of a picture of this format and size takes, or 0 when it has no planes of
-// that kind.
-std::size_t kept_bytes(AVPixelFormat format, int width, int height)
-{
-    const int bytes = ff().av_image_get_buffer_size(format, width, height, KEPT_ROW_ALIGNMENT);
-    return bytes > 0 ? std::size_t(bytes) + KEPT_READ_SLACK : 0;
-}
-
-KeptPlanes keep_planes(const AVFrame* picture, std::size_t bytes, PictureArena& arena)
-{
-    const auto format = static_cast<AVPixelFormat>(picture->format);
-    KeptPlanes kept;
-    kept.memory = arena.allocate(bytes);
-    kept.bytes = bytes;
-    kept.frame.reset(ff().av_frame_alloc());
-    if (!kept.frame)
-        throw std::bad_alloc();
-    AVFrame* frame = kept.frame.get();
-    ff().av_image_fill_arrays(frame->data, frame->linesize, kept.memory.get(), format,
-                              picture->width, picture->height, KEPT_ROW_ALIGNMENT);
-    ff().av_image_copy(frame->data, frame->linesize,
-                       const_cast<const std::uint8_t**>(picture->data), picture->linesize, format,
-                       picture->width, picture->height);
-    // What the conversion reads besides the pixels.
-    frame->format = picture->format;
-    frame->width = picture->width;
-    frame->height = picture->height;
-    // Copied as bytes: a stream may hold values outside the enumerations, which the
-    // conversion reads through the range-checked readers.
-    std::memcpy(&frame->colorspace, &picture->colorspace, sizeof frame->colorspace);
-    std::memcpy(&frame->color_range, &picture->color_range, sizeof frame->color_range);
-    return kept;
-}
-
-// A decoded picture kept in its own planes (4:2:0 takes 1.5 bytes a pixel, RGBA 4) and
-// converted whenever its pixels are read, through the same conversion, at the same sizes, as a
-// conversion at load: the RGBA comes out the same, byte for byte.
-class VideoPicture final : public HeldPicture {
-public:
-    VideoPicture(KeptPlanes planes, Orientation orientation, Size stored_size,
-                 std::string file_name)
-        : planes_(std::move(planes)), orientation_(orientation), stored_size_(stored_size),
-          file_name_(std::move(file_name))
-    {
-    }
-
-    void write_rgba(Image& out) const override
-    {
-        if constexpr (!THREAD_CACHES) {
-            PictureConverter converter(file_name_);
-            Image unturned;
-            convert_shown(converter, planes_.frame.get(), orientation_, stored_size_, unturned,
-                          out);
-            return;
-        }
-        thread_local Image unturned;
-        convert_shown(thread_converter(file_name_), planes_.frame.get(), orientation_, stored_size_,
-                      unturned, out);
-    }
-
-    std::size_t held_bytes() const override { return planes_.bytes; }
-
-private:
-    KeptPlanes planes_;
-    Orientation orientation_;
-    Size stored_size_;
-    std::string file_name_;
-};
-
-// Decodes one video stream and samples it at a constant rate as TickSampler tells. Frames are
-// turned and mirrored as the stream's display matrix asks, so they look as a player shows them.
+// Decodes one video stream and samples it at a constant rate as TickSampler tells; each sampled
+// frame goes to SampledFrames. Packets wait in a VideoReadAhead, which tells which pictures need
+// not be decoded.
 class VideoReader {
-    // Packets read before the one being decoded; the pictures they hold tell which of the
-    // pictures decoded before them are replaced. Reordering spans a few packets.
-    static constexpr std::size_t PACKETS_AHEAD = 8;
-
 public:
     // Frames keep their pictures unless `visit` is given (see decode_video_passing).
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
                 FrameList& frames, const TaskToken& task, const PictureVisitor* visit = nullptr)
-        : path_(path), name_(path_to_utf8(path.filename())), rate_(rate), duration_ms_(duration_ms),
-          max_frames_(max_frames), frames_(frames), converter_(name_), task_(task), visit_(visit)
+        : path_(path), name_(path_to_utf8(path.filename())), rate_(rate), max_frames_(max_frames)
     {
         open_input();
         open_decoder();
-        orientation_ = display_orientation(stream_);
         tick_base_ = av_inv_q(ff().av_d2q(rate, 1 << 20));
         const AVRational frame_rate =
             stream_->avg_frame_rate.num > 0 ? stream_->avg_frame_rate : stream_->r_frame_rate;
@@ -467,18 +89,14 @@ public:
             start_offset_ = ff().av_rescale_q(input_->start_time, ff().av_get_time_base_q(),
                                               stream_->time_base);
         // Only for showing progress: the stated length may be missing or a little off.
+        int expected = 0;
         if (input_->duration != AV_NOPTS_VALUE && input_->duration > 0) {
             const double ticks =
                 std::ceil(static_cast<double>(input_->duration) / AV_TIME_BASE * rate);
-            expected_ = static_cast<int>(std::min<double>(ticks, max_frames_));
+            expected = static_cast<int>(std::min<double>(ticks, max_frames_));
         }
-        if (visit_)
-            return; // nothing is held
-        const Size stored{stream_->codecpar->width, stream_->codecpar->height};
-        check_source_memory(path_,
-                            video_memory_need(orientation_.shown_size(stored),
-                                              static_cast<std::uint64_t>(std::max(expected_, 1)),
-                                              held_bytes_per_pixel(*stream_->codecpar)));
+        frames_.emplace(path_, name_, duration_ms, max_frames, frames, task, visit, *stream_,
+                        expected);
     }
 
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
@@ -486,7 +104,7 @@ public:
     VideoRun run()
     {
         decode_all();
-        finish_passing();
+        frames_->finish();
         VideoRun result;
         result.rate = rate_;
         result.max_frames = max_frames_;
@@ -497,7 +115,7 @@ public:
         // last picture came, before its end could be seen).
         const bool stated_fits = result.stated_seconds &&
                                  std::ceil(*result.stated_seconds * rate_ - 1e-6) <= max_frames_;
-        result.cut = full() && !reached_end_ && !stated_fits;
+        result.cut = frames_->full() && !reached_end_ && !stated_fits;
         result.alpha_dropped = alpha_dropped_;
         return result;
     }
@@ -505,7 +123,7 @@ public:
 private:
     void decode_all()
     {
-        if (full())
+        if (frames_->full())
             return;
         held_.reset(ff().av_frame_alloc());
         incoming_.reset(ff().av_frame_alloc());
@@ -528,8 +146,9 @@ private:
                 spare_.push_back(std::move(packet));
                 continue;
             }
-            read_ahead(std::move(packet));
-            if (ahead_.size() > PACKETS_AHEAD && !send_first())
+            const PacketTiming timing = packet_timing(*packet);
+            ahead_->add(std::move(packet), timing);
+            if (ahead_->full() && !send_first())
                 return;
         }
         if (!send_all_ahead())
@@ -538,7 +157,7 @@ private:
         send(nullptr);
         if (receive())
             finish();
-        if (next_index_ == 0 && first_decode_error_ != 0)
+        if (frames_->added() == 0 && first_decode_error_ != 0)
             throw Error("Could not decode video file " + name_ + ": " +
                         ffmpeg_failure_text(first_decode_error_));
     }
@@ -556,46 +175,37 @@ private:
         return packet;
     }
 
-    // Packets wait a little before they are decoded, so that the pictures after them in time
-    // are known when the decoder is told whether it may skip theirs.
-    void read_ahead(PacketHandle packet)
+    // What the read-ahead reads of a packet: a timestamp the sampler counts from as it stands is
+    // present, and far enough from the ends of its range that counting it from the start of the
+    // file cannot overflow; any other the sampler alone guesses.
+    PacketTiming packet_timing(const AVPacket& packet) const
     {
-        const bool witness = (packet->flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) == 0;
-        if (!plain_time(packet->pts))
-            may_skip_ = false; // its time comes from a guess the sampler alone makes
-        else if (may_skip_ && witness)
-            unshown_.note(to_tick(packet->pts - start_offset_), packet->pts);
-        ahead_.push_back(std::move(packet));
+        constexpr std::int64_t FAR = std::int64_t{1} << 62;
+        PacketTiming timing;
+        timing.time = packet.pts;
+        timing.timed = packet.pts != AV_NOPTS_VALUE && packet.pts > -FAR && packet.pts < FAR &&
+                       start_offset_ > -FAR && start_offset_ < FAR;
+        timing.tick = timing.timed ? to_tick(packet.pts - start_offset_) : 0;
+        timing.shown = (packet.flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) == 0;
+        return timing;
     }
 
     // Decodes every packet waiting. False once enough frames exist.
     bool send_all_ahead()
     {
-        while (!ahead_.empty())
+        while (!ahead_->empty())
             if (!send_first())
                 return false;
         return true;
     }
 
-    // A timestamp the sampler counts from as it stands: present, and far enough from the ends
-    // of its range that counting it from the start of the file cannot overflow.
-    bool plain_time(std::int64_t pts) const
-    {
-        constexpr std::int64_t FAR = std::int64_t{1} << 62;
-        return pts != AV_NOPTS_VALUE && pts > -FAR && pts < FAR && start_offset_ > -FAR &&
-               start_offset_ < FAR;
-    }
-
     // Decodes the oldest packet waiting. False once enough frames exist.
     bool send_first()
     {
-        PacketHandle packet = std::move(ahead_.front());
-        ahead_.pop_front();
-        // A picture nothing else refers to and no tick shows need not be decoded at all: at
-        // 10 frames a second from a 30 frame one, most B-frames.
-        const bool skip = may_skip_ && plain_time(packet->pts) &&
-                          unshown_.replaced(to_tick(packet->pts - start_offset_), packet->pts);
-        codec_->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        auto [packet, skippable] = ahead_->take();
+        // H.264's decoder skips exactly the pictures no other refers to, taking the setting anew
+        // with every packet.
+        codec_->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         send(packet.get());
         ff().av_packet_unref(packet.get());
         spare_.push_back(std::move(packet));
@@ -639,10 +249,9 @@ private:
         if (code >= 0) {
             codec_->thread_count = 0; // as many threads as the machine has
             codec_->pkt_timebase = stream_->time_base;
-            // H.264 marks every picture that no other refers to, and its decoder skips exactly
-            // those, taking the setting anew with every packet. (HEVC's marks hold within one
+            // H.264 marks every picture that no other refers to. (HEVC's marks hold within one
             // temporal layer only: a picture marked so may still be referred to.)
-            may_skip_ = id == AV_CODEC_ID_H264;
+            ahead_.emplace(id == AV_CODEC_ID_H264);
             code = ff().avcodec_open2(codec_.get(), decoder, nullptr);
         }
         if (code < 0)
@@ -681,20 +290,17 @@ private:
     {
         if (code != AVERROR_INVALIDDATA)
             throw Error("Could not decode video file " + name_ + ": " + ffmpeg_failure_text(code));
-        may_skip_ = false; // a damaged picture may be one whose successor a skip relied on
+        ahead_->damaged_picture();
         if (first_decode_error_ == 0)
             first_decode_error_ = code;
     }
 
-    // Skipping replaced pictures gives the same frames only while the sampler takes the
-    // pictures' own timestamps, in order; a file where it does not is decoded whole from there.
+    // Tells the read-ahead whether the sampler takes the picture's own timestamp, in order.
     void check_timestamps(const AVFrame* picture)
     {
         const std::int64_t pts = picture->pts;
-        if (pts == AV_NOPTS_VALUE || picture->best_effort_timestamp != pts ||
-            (last_pts_ != AV_NOPTS_VALUE && pts <= last_pts_))
-            may_skip_ = false;
-        last_pts_ = pts;
+        ahead_->decoded(pts == AV_NOPTS_VALUE ? std::nullopt : std::optional(pts),
+                        picture->best_effort_timestamp == pts);
     }
 
     bool sample(AVFrame* picture)
@@ -705,10 +311,8 @@ private:
         const std::int64_t duration = picture_duration(picture);
         end_time_ = time + (duration > 0 ? duration : default_duration_);
         const std::int64_t tick = to_tick(time);
-        if (!ticks_.holding()) {
-            stored_size_ = {picture->width, picture->height};
-            output_size_ = orientation_.shown_size(stored_size_);
-        }
+        if (!ticks_.holding())
+            frames_->start(picture);
         // The held picture stays on screen for every tick before the new one is due.
         while (ticks_.held_due_before(tick))
             if (!emit_held())
@@ -741,133 +345,38 @@ private:
         held_emitted_ = false;
     }
 
-    // Appends the held picture for the current tick. False once enough frames exist.
+    // Hands the held picture on for the current tick. False once enough frames exist.
     bool emit_held()
     {
-        auto frame = std::make_shared<SourceFrame>();
-        if (held_emitted_)
-            frame->image = frames_.back()->image; // a repeat shares the last one's picture
-        else if (visit_)
-            frame->image = FrameImage(output_size_, passed_picture(),
-                                      !may_carry_alpha(picture_pixel_format(*held_)));
-        else
-            frame->image = held_frame_image();
-        frame->duration_ms = duration_ms_;
-        frame->original_index = next_index_++;
-        frames_.push_back(std::move(frame));
-        if (visit_)
-            pass_on(!held_emitted_);
-        task_.step(TaskStepKind::FramesDecoded, static_cast<int>(frames_.size()), expected_);
+        const bool more = frames_->add(held_.get(), held_emitted_);
         held_emitted_ = true;
         ticks_.shown();
-        return !full();
+        return more;
     }
-
-    // The held picture as a frame: kept in its planes where they are smaller than RGBA,
-    // converted now otherwise.
-    FrameImage held_frame_image()
-    {
-        const std::size_t planar = planar_bytes(held_.get());
-        const std::size_t bytes =
-            planar != 0
-                ? kept_bytes(static_cast<AVPixelFormat>(held_->format), held_->width, held_->height)
-                : rgba_byte_count(output_size_.width, output_size_.height);
-        check_held_frame_memory(path_, output_size_, frames_.size(), bytes_held_, bytes);
-        if (planar != 0) {
-            // Refuses a format that cannot be converted now rather than when first shown.
-            converter_.prepare(held_.get(), stored_size_);
-            const bool opaque =
-                !may_carry_alpha(picture_pixel_format(*held_)) || alpha_plane_opaque(held_.get());
-            KeptPlanes kept = keep_planes(held_.get(), bytes, arena_);
-            bytes_held_ += bytes;
-            return FrameImage(output_size_,
-                              std::make_shared<const VideoPicture>(std::move(kept), orientation_,
-                                                                   stored_size_, name_),
-                              opaque);
-        }
-        Image image(output_size_.width, output_size_.height);
-        convert_shown(converter_, held_.get(), orientation_, stored_size_, unturned_, image);
-        bytes_held_ += bytes;
-        if (may_carry_alpha(picture_pixel_format(*held_)))
-            return FrameImage(std::move(image)); // opaque only where every alpha is 255
-        return FrameImage::opaque_rgba(std::move(image));
-    }
-
-    // Shows the newest frame to the visitor on a thread of its own while the next pictures
-    // decode, in order and one at a time. A new picture goes along with it (and leaves held_,
-    // which only a repeat would read again, and repeats reuse the converted picture) to be
-    // converted there as a held one would be on reading.
-    void pass_on(bool new_picture)
-    {
-        std::shared_ptr<AVFrame> picture;
-        if (new_picture) {
-            picture.reset(ff().av_frame_alloc(), PictureFreer{});
-            if (!picture)
-                throw std::bad_alloc();
-            ff().av_frame_move_ref(picture.get(), held_.get());
-        }
-        const auto show = [this, frame = frames_.back(), picture, expected = expected_] {
-            if (picture) {
-                if (passed_.size() != output_size_) {
-                    check_frame_memory(path_, output_size_, 0);
-                    passed_ = Image(output_size_.width, output_size_.height);
-                }
-                convert_shown(converter_, picture.get(), orientation_, stored_size_, unturned_,
-                              passed_);
-            }
-            (*visit_)(*frame, passed_, expected);
-        };
-        passing_.post(show);
-    }
-
-    // Waits until the visitor has seen every frame passed on; rethrows what stopped it.
-    void finish_passing() { passing_.finish(); }
-
-    bool full() const { return frames_.size() >= static_cast<std::size_t>(max_frames_); }
 
     std::filesystem::path path_;
     std::string name_;
     double rate_;
-    int duration_ms_;
     int max_frames_;
-    FrameList& frames_;
-    PictureConverter converter_;
-    const TaskToken& task_;
-    const PictureVisitor* visit_;
-    Image passed_; // the picture shown to the visitor last
-    int expected_ = 0;
 
     InputHandle input_;
     AVStream* stream_ = nullptr;
     CodecHandle codec_;
     PictureHandle held_;
     PictureHandle incoming_;
-    std::deque<PacketHandle> ahead_; // read, not yet decoded
+    std::optional<VideoReadAhead<PacketHandle>> ahead_; // set once the codec is known
     std::vector<PacketHandle> spare_;
-    UnshownPictures unshown_;
-    bool may_skip_ = false;
     bool alpha_dropped_ = false;
-    std::int64_t last_pts_ = AV_NOPTS_VALUE;
 
     AVRational tick_base_{1, 10};
     std::int64_t default_duration_ = 0;
     std::int64_t start_offset_ = 0;
     std::int64_t end_time_ = 0;
     TickSampler ticks_;
-    int next_index_ = 0;
     int first_decode_error_ = 0;
-    Orientation orientation_;
-    Size stored_size_;
-    Size output_size_; // as shown, after the orientation
-    Image unturned_;
-    PictureArena arena_;
-    std::size_t bytes_held_ = 0; // by the frames decoded so far
     bool held_emitted_ = false;
-    bool reached_end_ = false; // every tick up to the last picture's end was sampled
-    // Where the visitor sees the frames passed on, a few frames behind the decoder so that
-    // neither waits for the other's slower moments. Last, so that its thread ends before the
-    // members it reads go.
-    SerialWorker passing_{3};
+    bool reached_end_ = false;            // every tick up to the last picture's end was sampled
+    std::optional<SampledFrames> frames_; // set once the stream is known
 };
 
 } // namespace

@@ -1,6 +1,8 @@
 // Speed of the heavy steps on 500 frames of 1920 x 1080; figures are kept in bench/README.md.
 #include "atlas/atlas_builder.h"
 #include "bench_sources.h"
+#include "frames/keeping_sink.h"
+#include "frames/rgba_cache.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
 #include "preview/preview_fit.h"
@@ -32,7 +34,8 @@ void BM_DecodeGif(benchmark::State& state)
     const std::filesystem::path& gif = big_gif();
     for (auto _ : state) {
         FrameList frames;
-        decode_gif(gif, frames);
+        KeepingSink sink(gif, frames, TaskToken::unattended(), {}, RgbaCache::make());
+        decode_gif(gif, sink);
         benchmark::DoNotOptimize(frames.data());
         if (frames.size() != FRAME_COUNT)
             state.SkipWithError("wrong frame count");
@@ -112,7 +115,8 @@ void BM_VideoFrameAccess(benchmark::State& state)
         return;
     }
     FrameList frames;
-    decode_video(clip, 10.0, 100, 40, frames);
+    KeepingSink sink(clip, frames, TaskToken::unattended(), {}, RgbaCache::make());
+    decode_video(clip, 10.0, 100, 40, sink);
     std::size_t next = 0;
     const bool scale = state.range(0) != 0;
     for (auto _ : state) {

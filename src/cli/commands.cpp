@@ -273,11 +273,10 @@ std::optional<int> convert_passing(const Input& input, const std::filesystem::pa
     MadeAhead made;
     try {
         const TaskToken task({}, &interrupt_requested());
-        load_for_export(
-            studio, input.file, [&](Studio& planned) { apply_setting_flags(planned, flags); }, made,
-            task);
-    } catch (const PictureNotHeld&) {
-        return std::nullopt;
+        if (!load_for_export(
+                studio, input.file, [&](Studio& planned) { apply_setting_flags(planned, flags); },
+                made, task))
+            return std::nullopt;
     } catch (const Cancelled&) {
         std::cerr << interrupted_line("", {}) << "\n";
         return INTERRUPTED_EXIT_CODE;

@@ -5,9 +5,9 @@
 #include "export/export.h"
 #include "frames/frame_memory.h"
 #include "frames/passed_picture.h"
+#include "frames/passing_sink.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
-#include "sources/image_sequence_loader.h"
 #include "studio/load_source.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ struct ExportPlanAhead {
 // the usual way, one atlas at a time.
 constexpr double MOST_BYTES_AHEAD = 256.0 * 1024 * 1024;
 
-ExportPlanAhead plan_ahead(const ExportSettings& settings_before_load,
+ExportPlanAhead plan_ahead(const ExportSettings& settings_before_load, const FrameBudget& budget,
                            const std::filesystem::path& path, const SourceFrame& first,
                            int expected, const std::function<void(Studio&)>& settle)
 {
@@ -86,7 +86,7 @@ ExportPlanAhead plan_ahead(const ExportSettings& settings_before_load,
             // Its cells and its picture, each at most the atlas's size.
             bytes_ahead += 2.0 * static_cast<double>(rgba_byte_count(atlas.grid.size.width,
                                                                      atlas.grid.size.height));
-            if (bytes_ahead > std::min(MOST_BYTES_AHEAD, double(frame_memory_budget())))
+            if (bytes_ahead > std::min(MOST_BYTES_AHEAD, double(budget.bytes())))
                 return {};
             for (std::size_t i = 0; i < chunk.size(); ++i) {
                 atlas.frames.push_back(chunk[i]->original_index);
@@ -103,8 +103,8 @@ ExportPlanAhead plan_ahead(const ExportSettings& settings_before_load,
     }
 }
 
-// Makes the planned cells and atlases as the frames are decoded, and stops the load with
-// PictureNotHeld as soon as the plan cannot hold. A repeated picture's cell is shared.
+// Makes the planned cells and atlases as the frames are decoded, and refuses the source as soon
+// as the plan cannot hold. A repeated picture's cell is shared.
 class CellMaker {
 public:
     CellMaker(const Studio& studio, const std::filesystem::path& path,
@@ -113,17 +113,18 @@ public:
     {
     }
 
-    void operator()(const SourceFrame& frame, const Image& picture, int expected)
+    bool operator()(const SourceFrame& frame, const Image& picture, int expected)
     {
         if (!plan_)
-            plan_ = plan_ahead(studio_.settings, path_, frame, expected, settle_);
+            plan_ =
+                plan_ahead(studio_.settings, studio_.frame_budget, path_, frame, expected, settle_);
         // Without a plan, or with a frame whose trimming needs its pixels, the export will ask
         // for pictures; the sooner the load stops, the less is decoded twice.
         if (plan_->atlases.empty() || !frame.image.opaque() || frame.original_index >= expected)
-            throw PictureNotHeld();
+            return false;
         const auto found = plan_->places.find(frame.original_index);
         if (found == plan_->places.end())
-            return; // not selected
+            return true; // not selected
         AtlasUnderWay& atlas = plan_->atlases[found->second.atlas];
         if (!last_cell_ || !(atlas.recipe == last_recipe_) ||
             !frame.image.shares_picture_with(last_image_)) {
@@ -133,13 +134,14 @@ public:
                     picture, recipe.cell_w, recipe.cell_h, recipe.crop_box, recipe.motion));
             } catch (const Error&) {
                 // The export meets the same failure with the picture read again, and says so.
-                throw PictureNotHeld();
+                return false;
             }
             last_recipe_ = recipe;
             last_image_ = frame.image;
         }
         made_.add_cell(frame.original_index, atlas.recipe, last_cell_);
         place(atlas, found->second.index, *last_cell_);
+        return true;
     }
 
     // Waits for the encoder, then hands over every atlas whose every cell arrived.
@@ -199,18 +201,16 @@ private:
 
 } // namespace
 
-void load_for_export(Studio& studio, const std::filesystem::path& path,
+bool load_for_export(Studio& studio, const std::filesystem::path& path,
                      const std::function<void(Studio&)>& settle, MadeAhead& made,
                      const TaskToken& task)
 {
-    // An image sequence's pictures differ in size and transparency; they are few and held
-    // compactly, so it loads the usual way.
-    std::error_code error;
-    if (is_image_path(path) || std::filesystem::is_directory(path, error))
-        throw PictureNotHeld();
     CellMaker make_cells(studio, path, settle, made);
-    load_any_source_passing(studio, path, std::ref(make_cells), task);
+    const PictureVisitor pass = std::ref(make_cells);
+    if (!load_any_source(studio, path, task, &pass))
+        return false;
     make_cells.finish();
+    return true;
 }
 
 } // namespace vantelle

@@ -4,7 +4,6 @@
 #include "base/path_text.h"
 #include "platform/system_memory.h"
 
-#include <atomic>
 #include <limits>
 #include <string>
 
@@ -21,21 +20,6 @@ std::size_t default_budget()
                : static_cast<std::size_t>(budget);
 }
 
-// A budget set in place of the machine's own; 0 while none is set.
-std::atomic<std::size_t> budget_override{0};
-
-} // namespace
-
-std::size_t frame_memory_budget()
-{
-    const std::size_t set = budget_override.load();
-    return set != 0 ? set : default_budget();
-}
-
-void set_frame_memory_budget(std::size_t bytes) { budget_override.store(bytes); }
-
-namespace {
-
 [[noreturn]] void refuse_frame(const std::filesystem::path& path, Size size,
                                std::size_t frames_held, std::size_t budget)
 {
@@ -44,10 +28,6 @@ namespace {
                 " x " + std::to_string(size.height) + " pixels would exceed the " +
                 std::to_string(budget >> 20) + " MiB this machine can spare.");
 }
-
-// The machine's own figure is what is available now, so it already leaves out what is held;
-// a budget set in its place covers everything the source holds.
-bool budget_counts_what_is_held() { return budget_override.load() != 0; }
 
 } // namespace
 
@@ -73,26 +53,6 @@ void check_held_frame_memory(const FrameBudget& budget, const std::filesystem::p
     if (counted <= bytes && next_bytes <= bytes - counted)
         return;
     refuse_frame(path, size, frames_held, bytes);
-}
-
-void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held)
-{
-    const std::size_t per_frame = rgba_byte_count(size.width, size.height);
-    const std::size_t budget = frame_memory_budget();
-    const std::size_t counted = budget_counts_what_is_held() ? frames_held : 0;
-    if (per_frame == 0 || counted < budget / per_frame)
-        return;
-    refuse_frame(path, size, frames_held, budget);
-}
-
-void check_held_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held,
-                             std::size_t bytes_held, std::size_t next_bytes)
-{
-    const std::size_t budget = frame_memory_budget();
-    const std::size_t counted = budget_counts_what_is_held() ? bytes_held : 0;
-    if (counted <= budget && next_bytes <= budget - counted)
-        return;
-    refuse_frame(path, size, frames_held, budget);
 }
 
 } // namespace vantelle

@@ -37,23 +37,4 @@ void check_held_frame_memory(const FrameBudget& budget, const std::filesystem::p
                              Size size, std::size_t frames_held, std::size_t bytes_held,
                              std::size_t next_bytes);
 
-// Throws Error when holding one more decoded frame of `size`, on top of the `frames_held` of the
-// same size already decoded from `path`, would take more memory than the machine can spare.
-// Decoders call it before they allocate a frame, so a huge source fails with a message instead of
-// having the process killed.
-void check_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held);
-
-// The same for frames held in compact forms of their own sizes: `next_bytes` more on top of the
-// `bytes_held` by the `frames_held` frames already decoded. Repeats that share a picture cost
-// nothing and need no check.
-void check_held_frame_memory(const std::filesystem::path& path, Size size, std::size_t frames_held,
-                             std::size_t bytes_held, std::size_t next_bytes);
-
-// Bytes of decoded frames one source may take: the memory available right now unless set
-// otherwise (tests set a small budget to reach the limit cheaply); setting 0 goes back to the
-// machine's own. Frames already held no longer count as available, so against the machine's own
-// figure only the next frame has to fit.
-std::size_t frame_memory_budget();
-void set_frame_memory_budget(std::size_t bytes);
-
 } // namespace vantelle

@@ -65,4 +65,14 @@ private:
     int expected_ = 0;
 };
 
+// After a decode failed: lets the sink finish what is under way, so that the frames before the
+// failure stay. What stopped the decode is what the caller hears of, not a second failure here.
+inline void finish_after_failure(FrameSink& sink) noexcept
+{
+    try {
+        sink.finish();
+    } catch (...) {
+    }
+}
+
 } // namespace vantelle

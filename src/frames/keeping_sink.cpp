@@ -20,10 +20,9 @@ constexpr int PIXELS_WORTH_A_THREAD = 256 * 256;
 
 KeepingSink::KeepingSink(const std::filesystem::path& path, FrameList& frames,
                          const TaskToken& task, FrameBudget budget,
-                         std::shared_ptr<RgbaCache> cache, double held_bytes_per_pixel)
+                         std::shared_ptr<RgbaCache> cache)
     : path_(path), name_(path_to_utf8(path.filename())), frames_(frames), task_(task),
-      budget_(budget), cache_(std::move(cache)), held_bytes_per_pixel_(held_bytes_per_pixel),
-      compactor_(cache_)
+      budget_(budget), cache_(std::move(cache)), compactor_(cache_)
 {
 }
 
@@ -41,9 +40,8 @@ void KeepingSink::make_room(Size size, std::size_t bytes)
 SinkReply KeepingSink::add_picture(const Image& picture, int duration_ms, bool /*known_opaque*/)
 {
     finish();
-    make_room(picture.size(), static_cast<std::size_t>(static_cast<double>(picture.width()) *
-                                                       picture.height() * held_bytes_per_pixel_));
     const FrameImage* previous = frames_.empty() ? nullptr : &frames_.back()->image;
+    FrameImage image;
     try {
         if (picture.width() * picture.height() >= PIXELS_WORTH_A_THREAD && snapshot_fits(picture)) {
             snapshot_ = picture;
@@ -57,10 +55,11 @@ SinkReply KeepingSink::add_picture(const Image& picture, int duration_ms, bool /
                 // No thread to be had: compacted here instead.
             }
         }
-        append(compactor_.compact(picture, previous), duration_ms);
+        image = compactor_.compact(picture, previous);
     } catch (const std::bad_alloc&) {
         out_of_memory();
     }
+    append(std::move(image), duration_ms);
     return SinkReply::More;
 }
 
@@ -82,11 +81,13 @@ void KeepingSink::finish()
 {
     if (!compacting_.valid())
         return;
+    FrameImage image;
     try {
-        append(compacting_.get(), compacting_duration_ms_);
+        image = compacting_.get();
     } catch (const std::bad_alloc&) {
         out_of_memory();
     }
+    append(std::move(image), compacting_duration_ms_);
 }
 
 void KeepingSink::append(FrameImage image, int duration_ms)

@@ -19,12 +19,9 @@ namespace vantelle {
 class KeepingSink final : public FrameSink {
 public:
     // Appends the frames of `path` to `frames`, keeping them within `budget` and the pictures
-    // made from their compact forms in `cache`. A composed picture is counted at
-    // `held_bytes_per_pixel` before it is compacted: a GIF's nearly always takes one palette
-    // index a pixel, other sources' pictures have too many colours more often.
+    // made from their compact forms in `cache`.
     KeepingSink(const std::filesystem::path& path, FrameList& frames, const TaskToken& task,
-                FrameBudget budget, std::shared_ptr<RgbaCache> cache,
-                double held_bytes_per_pixel = 4);
+                FrameBudget budget, std::shared_ptr<RgbaCache> cache);
     ~KeepingSink() override;
 
     bool keeps_pictures() const override { return true; }
@@ -48,7 +45,6 @@ private:
     const TaskToken& task_;
     const FrameBudget budget_;
     const std::shared_ptr<RgbaCache> cache_;
-    const double held_bytes_per_pixel_;
     FrameCompactor compactor_;
     // Bytes the frames' own pictures take, each shared picture once.
     std::size_t held_bytes_ = 0;

@@ -3,7 +3,6 @@
 #include "base/error.h"
 #include "frames/source_frame.h"
 
-#include <functional>
 #include <memory>
 
 namespace vantelle {
@@ -19,10 +18,5 @@ public:
 // PictureNotHeld. Each call makes a distinct picture, so frames showing different pictures never
 // count as repeats of one another.
 std::shared_ptr<const HeldPicture> passed_picture();
-
-// Shown each frame of a decode that keeps no pictures, with its RGBA picture while the decoder
-// has it, and how many frames the source is expected to give (0 when it cannot tell).
-using PictureVisitor =
-    std::function<void(const SourceFrame& frame, const Image& picture, int expected)>;
 
 } // namespace vantelle

@@ -3,7 +3,6 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
-#include "frames/composed_frames.h"
 #include "frames/frame_memory.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
@@ -91,10 +90,8 @@ struct PendingFrame {
 
 class ApngDecoder {
 public:
-    ApngDecoder(const std::filesystem::path& path, FrameList& frames, const TaskToken& task,
-                const PictureVisitor* visit)
-        : path_(path), name_(path_to_utf8(path.filename())), frames_(frames), task_(task),
-          visit_(visit)
+    ApngDecoder(const std::filesystem::path& path, FrameSink& sink)
+        : path_(path), name_(path_to_utf8(path.filename())), sink_(sink)
     {
     }
 
@@ -109,23 +106,28 @@ public:
         read_header(next_chunk());
         // The frames the file's chunks hold: what the progress of the load counts towards.
         const int expected = std::max(count_frame_controls(), 1);
+        sink_.expect(expected);
         const MemoryNeed need =
             canvas_memory_need(canvas_size_, std::uint64_t(expected), GIF_HELD_BYTES_PER_PIXEL);
         check_frame_pixels(path_, "PNG", need);
-        if (!visit_)
-            check_source_memory(path_, need);
-        check_frame_memory(path_, canvas_size_, frames_.size());
+        if (sink_.keeps_pictures())
+            check_source_memory(sink_.budget(), path_, need);
+        check_frame_memory(sink_.budget(), path_, canvas_size_, 0);
         canvas_ = Image(canvas_size_.width, canvas_size_.height);
-        ComposedFrames composed(path_, frames_, task_, visit_, expected);
-        composed_ = &composed;
-        read_frames();
-        // A plain PNG is one still frame; so is an APNG whose animation holds no frame, where
-        // the picture every viewer shows is the default image.
-        if (composed.count() == 0) {
-            if (default_image_.empty())
-                throw Error("The PNG file holds no picture data: " + name_);
-            draw_frame(PendingFrame{{whole_canvas()}, default_image_});
+        try {
+            read_frames();
+            // A plain PNG is one still frame; so is an APNG whose animation holds no frame,
+            // where the picture every viewer shows is the default image.
+            if (frames_done_ == 0) {
+                if (default_image_.empty())
+                    throw Error("The PNG file holds no picture data: " + name_);
+                draw_frame(PendingFrame{{whole_canvas()}, default_image_});
+            }
+        } catch (...) {
+            finish_after_failure(sink_);
+            throw;
         }
+        sink_.finish();
     }
 
 private:
@@ -148,7 +150,7 @@ private:
         return {big_endian_32(typed.data()), typed.subspan(4)};
     }
 
-    int frames_done() const { return composed_ ? composed_->count() : 0; }
+    int frames_done() const { return frames_done_; }
 
     void read_header(const Chunk& chunk)
     {
@@ -190,7 +192,7 @@ private:
         // The frame whose control came before the first IDAT: the default image is its picture.
         bool pending_takes_image_data = false;
         // Ending after a complete chunk without IEND is accepted, as a GIF without its trailer.
-        while (at_ < bytes_.size()) {
+        while (at_ < bytes_.size() && !stopped_) {
             const Chunk chunk = next_chunk();
             if (chunk.type == IEND)
                 break;
@@ -219,7 +221,7 @@ private:
                 pending->data.push_back(chunk.data.subspan(4)); // after its sequence number
             }
         }
-        if (pending)
+        if (pending && !stopped_)
             draw_frame(*pending);
     }
 
@@ -312,7 +314,11 @@ private:
                 std::memcpy(canvas_.row(area.top + y) + std::size_t(area.left) * 4, picture.row(y),
                             row_bytes);
         }
-        composed_->add(canvas_, control.duration_ms);
+        // Counted at RGBA, the most a kept picture takes: an APNG's frames have too many colours
+        // for a palette more often than a GIF's.
+        sink_.make_room(canvas_size_, canvas_.byte_size());
+        ++frames_done_;
+        stopped_ = sink_.add_picture(canvas_, control.duration_ms) == SinkReply::Stop;
         if (dispose == DISPOSE_BACKGROUND) {
             for (int y = area.top; y < area.bottom; ++y)
                 std::memset(canvas_.row(y) + std::size_t(area.left) * 4, 0,
@@ -324,9 +330,7 @@ private:
 
     const std::filesystem::path& path_;
     const std::string name_;
-    FrameList& frames_;
-    const TaskToken& task_;
-    const PictureVisitor* visit_;
+    FrameSink& sink_;
     std::vector<std::uint8_t> bytes_;
     std::size_t at_ = 0;
     std::vector<std::uint8_t> header_;
@@ -335,7 +339,8 @@ private:
     Image saved_;
     std::vector<Chunk> colour_chunks_;
     std::vector<std::span<const std::uint8_t>> default_image_;
-    ComposedFrames* composed_ = nullptr;
+    int frames_done_ = 0;
+    bool stopped_ = false; // the sink wants no more frames
 };
 
 } // namespace
@@ -346,19 +351,11 @@ bool starts_as_png(std::span<const std::uint8_t> head)
            std::equal(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end(), head.begin());
 }
 
-void decode_apng(const std::filesystem::path& path, FrameList& frames, const TaskToken& task)
+void decode_apng(const std::filesystem::path& path, FrameSink& sink)
 {
     require_regular_source(path);
-    check_source_memory(path, whole_file_memory_need(path));
-    ApngDecoder(path, frames, task, nullptr).run();
-}
-
-void decode_apng_passing(const std::filesystem::path& path, FrameList& frames,
-                         const PictureVisitor& visit, const TaskToken& task)
-{
-    require_regular_source(path);
-    check_source_memory(path, whole_file_memory_need(path));
-    ApngDecoder(path, frames, task, &visit).run();
+    check_source_memory(sink.budget(), path, whole_file_memory_need(path));
+    ApngDecoder(path, sink).run();
 }
 
 } // namespace vantelle

@@ -55,12 +55,7 @@ public:
                 if (decode_image(*image) == SinkReply::Stop)
                     break;
         } catch (...) {
-            // The frames before the failure are kept as they always were; what stopped the load
-            // is what the caller hears of, not a failure to keep them.
-            try {
-                sink_.finish();
-            } catch (...) {
-            }
+            finish_after_failure(sink_);
             throw;
         }
         sink_.finish();

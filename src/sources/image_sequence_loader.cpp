@@ -155,10 +155,11 @@ std::vector<std::filesystem::path> image_files_in_folder(const std::filesystem::
 }
 
 void decode_image_sequence(const std::vector<std::filesystem::path>& files,
-                           const std::filesystem::path& source, int duration_ms, FrameList& frames,
+                           const std::filesystem::path& source, int duration_ms, FrameSink& sink,
                            const TaskToken& task)
 {
     const int count = static_cast<int>(files.size());
+    sink.expect(count);
     std::vector<Size> sizes;
     Size frame;
     double bytes = 0;
@@ -169,32 +170,37 @@ void decode_image_sequence(const std::vector<std::filesystem::path>& files,
         frame.height = std::max(frame.height, sizes.back().height);
         bytes += static_cast<double>(rgba_byte_count(sizes.back().width, sizes.back().height));
     }
-    check_source_memory(source, {static_cast<std::uint64_t>(count), frame, bytes});
+    if (sink.keeps_pictures())
+        check_source_memory(sink.budget(), source,
+                            {static_cast<std::uint64_t>(count), frame, bytes});
 
-    std::size_t bytes_held = 0;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const Size size = sizes[i];
-        check_held_frame_memory(source, frame, frames.size(), bytes_held,
-                                rgba_byte_count(size.width, size.height));
-        Image picture = decode_picture(files[i]);
-        if (picture.size() != size)
-            throw Error("Could not read " + path_to_utf8(files[i].filename()) +
-                        ": its picture is not the size its header gives (it may be changing).");
-        auto decoded = std::make_shared<SourceFrame>();
-        if (size == frame) {
-            decoded->image = FrameImage(std::move(picture));
-        } else {
-            // Centred, with the odd pixel of a difference on the right and at the bottom.
-            const Size offset{(frame.width - size.width) / 2, (frame.height - size.height) / 2};
-            decoded->image = FrameImage(
-                frame, std::make_shared<const CentredPicture>(std::move(picture), offset), false);
+    try {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Size size = sizes[i];
+            sink.make_room(frame, rgba_byte_count(size.width, size.height));
+            Image picture = decode_picture(files[i]);
+            if (picture.size() != size)
+                throw Error("Could not read " + path_to_utf8(files[i].filename()) +
+                            ": its picture is not the size its header gives (it may be "
+                            "changing).");
+            FrameImage image;
+            if (size == frame) {
+                image = FrameImage(std::move(picture));
+            } else {
+                // Centred, with the odd pixel of a difference on the right and at the bottom.
+                const Size offset{(frame.width - size.width) / 2, (frame.height - size.height) / 2};
+                image = FrameImage(
+                    frame, std::make_shared<const CentredPicture>(std::move(picture), offset),
+                    false, sink.cache());
+            }
+            if (sink.add_frame(std::move(image), duration_ms) == SinkReply::Stop)
+                break;
         }
-        bytes_held += decoded->image.held_bytes();
-        decoded->duration_ms = duration_ms;
-        decoded->original_index = static_cast<int>(frames.size());
-        frames.push_back(std::move(decoded));
-        task.step(TaskStepKind::FramesDecoded, static_cast<int>(frames.size()), count);
+    } catch (...) {
+        finish_after_failure(sink);
+        throw;
     }
+    sink.finish();
 }
 
 } // namespace vantelle

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/task_token.h"
-#include "frames/source_frame.h"
+#include "frames/frame_sink.h"
 
 #include <filesystem>
 #include <string_view>
@@ -23,15 +23,15 @@ bool natural_less(std::string_view a, std::string_view b);
 // be read or holds no image.
 std::vector<std::filesystem::path> image_files_in_folder(const std::filesystem::path& folder);
 
-// Decodes `files` in order, appending one frame of `duration_ms` per file to `frames`, with its
+// Decodes `files` in order, handing one frame of `duration_ms` per file to `sink`, with its
 // alpha. Pictures of different sizes are centred on a frame of the largest width and the largest
 // height, transparent around them; a smaller picture is held at its own size. Every file's size
 // is read before any is decoded, so a file that cannot be read, a side past MAX_SOURCE_SIDE or
 // frames that would not fit in memory fail first. Throws Error naming the file and why; frames
 // decoded before stay. `source` (the folder, or the first file) names the sequence in memory
-// messages. `task` hears of every frame with the file count and may stop the decode there.
+// messages. The sink is told the file count; `task` may stop the reading of sizes.
 void decode_image_sequence(const std::vector<std::filesystem::path>& files,
-                           const std::filesystem::path& source, int duration_ms, FrameList& frames,
+                           const std::filesystem::path& source, int duration_ms, FrameSink& sink,
                            const TaskToken& task = TaskToken::unattended());
 
 } // namespace vantelle

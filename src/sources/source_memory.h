@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frames/frame_memory.h"
 #include "imaging/image.h"
 
 #include <cstdint>

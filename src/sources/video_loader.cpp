@@ -72,9 +72,8 @@ const AVCodec* alpha_reading_decoder(const AVStream& stream, AVCodecID id)
 // not be decoded.
 class VideoReader {
 public:
-    // Frames keep their pictures unless `visit` is given (see decode_video_passing).
     VideoReader(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                FrameList& frames, const TaskToken& task, const PictureVisitor* visit = nullptr)
+                FrameSink& sink)
         : path_(path), name_(path_to_utf8(path.filename())), rate_(rate), max_frames_(max_frames)
     {
         open_input();
@@ -95,15 +94,19 @@ public:
                 std::ceil(static_cast<double>(input_->duration) / AV_TIME_BASE * rate);
             expected = static_cast<int>(std::min<double>(ticks, max_frames_));
         }
-        frames_.emplace(path_, name_, duration_ms, max_frames, frames, task, visit, *stream_,
-                        expected);
+        frames_.emplace(path_, name_, duration_ms, max_frames, sink, *stream_, expected);
     }
 
     // Reads the file to its end, or until the frame list holds max_frames, appending the sampled
     // frames. Throws Error when the file cannot be read or nothing in it decodes.
     VideoRun run()
     {
-        decode_all();
+        try {
+            decode_all();
+        } catch (...) {
+            frames_->finish_after_failure();
+            throw;
+        }
         frames_->finish();
         VideoRun result;
         result.rate = rate_;
@@ -386,7 +389,7 @@ bool video_decoding_available() { return ffmpeg_api() != nullptr; }
 namespace {
 
 VideoRun read_video(const std::filesystem::path& path, double rate, int duration_ms, int max_frames,
-                    FrameList& frames, const TaskToken& task, const PictureVisitor* visit)
+                    FrameSink& sink)
 {
     if (!std::isfinite(rate) || rate <= 0.0)
         throw Error("The video sampling rate must be a positive number of frames per second.");
@@ -394,23 +397,16 @@ VideoRun read_video(const std::filesystem::path& path, double rate, int duration
         throw Error(VIDEO_MODULE_MISSING);
     require_regular_source(path);
     silence_library_log();
-    VideoReader reader(path, rate, duration_ms, max_frames, frames, task, visit);
+    VideoReader reader(path, rate, duration_ms, max_frames, sink);
     return reader.run();
 }
 
 } // namespace
 
 VideoRun decode_video(const std::filesystem::path& path, double rate, int duration_ms,
-                      int max_frames, FrameList& frames, const TaskToken& task)
+                      int max_frames, FrameSink& sink)
 {
-    return read_video(path, rate, duration_ms, max_frames, frames, task, nullptr);
-}
-
-VideoRun decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
-                              int max_frames, FrameList& frames, const PictureVisitor& visit,
-                              const TaskToken& task)
-{
-    return read_video(path, rate, duration_ms, max_frames, frames, task, &visit);
+    return read_video(path, rate, duration_ms, max_frames, sink);
 }
 
 } // namespace vantelle

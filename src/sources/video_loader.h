@@ -1,8 +1,6 @@
 #pragma once
 
-#include "base/task_token.h"
-#include "frames/passed_picture.h"
-#include "frames/source_frame.h"
+#include "frames/frame_sink.h"
 
 #include <filesystem>
 #include <optional>
@@ -27,22 +25,12 @@ struct VideoRun {
 };
 
 // Decodes the video at `path`, sampling one picture for every tick of 1/rate seconds from its
-// start, and appends each as a frame of `duration_ms`, with the stream's alpha where it has one,
-// to `frames` until the video ends or `frames` holds `max_frames`, and tells whether that cut it
-// short. Frames stand as a player shows them: a phone's recorded rotation and any mirroring are
-// applied. Throws Error naming the cause; earlier frames stay. `task` hears of every frame and
-// may stop the decode there, with the count the stated length gives (at most max_frames; 0 when
-// the container does not state it).
+// start, and hands each to `sink` as a frame of `duration_ms`, with the stream's alpha where it
+// has one, until the video ends, `max_frames` were handed on (telling whether that cut it short)
+// or the sink wants no more. Frames stand as a player shows them: a phone's recorded rotation and
+// any mirroring are applied. Throws Error naming the cause; earlier frames stay. The sink is told
+// the count the stated length gives (at most max_frames; 0 when the container does not state it).
 VideoRun decode_video(const std::filesystem::path& path, double rate, int duration_ms,
-                      int max_frames, FrameList& frames,
-                      const TaskToken& task = TaskToken::unattended());
-
-// As decode_video, but no picture is kept: each sampled frame is shown to `visit` (a repeat with
-// the pixels of the frame it repeats, and the count `task` would hear of), then keeps only
-// its record, and reading its pixels throws PictureNotHeld. For work that needs every
-// picture once, in order, without holding a long video in memory.
-VideoRun decode_video_passing(const std::filesystem::path& path, double rate, int duration_ms,
-                              int max_frames, FrameList& frames, const PictureVisitor& visit,
-                              const TaskToken& task = TaskToken::unattended());
+                      int max_frames, FrameSink& sink);
 
 } // namespace vantelle

@@ -7,13 +7,7 @@ namespace vantelle {
 // This build was made without FFmpeg, so every video load fails with the same advice.
 bool video_decoding_available() { return false; }
 
-VideoRun decode_video(const std::filesystem::path&, double, int, int, FrameList&, const TaskToken&)
-{
-    throw Error(VIDEO_MODULE_MISSING);
-}
-
-VideoRun decode_video_passing(const std::filesystem::path&, double, int, int, FrameList&,
-                              const PictureVisitor&, const TaskToken&)
+VideoRun decode_video(const std::filesystem::path&, double, int, int, FrameSink&)
 {
     throw Error(VIDEO_MODULE_MISSING);
 }

@@ -3,7 +3,6 @@
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/path_text.h"
-#include "frames/composed_frames.h"
 #include "frames/frame_memory.h"
 #include "sources/source_file.h"
 #include "sources/source_memory.h"
@@ -56,11 +55,49 @@ void check_container(const std::vector<std::uint8_t>& bytes, const std::string& 
                     " that can be loaded: " + name);
 }
 
-void decode(const std::filesystem::path& path, FrameList& frames, const TaskToken& task,
-            const PictureVisitor* visit)
+// Hands each composed frame to the sink until the file ends or the sink wants no more. Returns how
+// many it handed on.
+int decode_frames(WebPAnimDecoder* decoder, Size canvas_size, FrameSink& sink,
+                  const std::string& name)
+{
+    Image canvas(canvas_size.width, canvas_size.height);
+    int count = 0;
+    int shown_until_ms = 0;
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        std::uint8_t* pixels = nullptr;
+        int timestamp_ms = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &pixels, &timestamp_ms))
+            throw Error("The WebP file is damaged at frame " + std::to_string(count + 1) + ": " +
+                        name);
+        std::memcpy(canvas.data(), pixels, canvas.byte_size());
+        // A timestamp is when the frame's showing ends. A frame of no duration (and a still
+        // WebP, which states none) is shown for 100 ms, as a GIF's frame of no delay is.
+        int duration_ms = timestamp_ms - shown_until_ms;
+        shown_until_ms = timestamp_ms;
+        if (duration_ms <= 0)
+            duration_ms = 100;
+        // Counted at RGBA, the most a kept picture takes: a WebP's frames have too many colours
+        // for a palette more often than a GIF's.
+        sink.make_room(canvas_size, canvas.byte_size());
+        ++count;
+        if (sink.add_picture(canvas, duration_ms) == SinkReply::Stop)
+            break;
+    }
+    return count;
+}
+
+} // namespace
+
+bool starts_as_webp(std::span<const std::uint8_t> head)
+{
+    return head.size() >= RIFF_HEADER_BYTES && std::memcmp(head.data(), "RIFF", 4) == 0 &&
+           std::memcmp(head.data() + 8, "WEBP", 4) == 0;
+}
+
+void decode_webp(const std::filesystem::path& path, FrameSink& sink)
 {
     require_regular_source(path);
-    check_source_memory(path, whole_file_memory_need(path));
+    check_source_memory(sink.budget(), path, whole_file_memory_need(path));
     const std::string name = path_to_utf8(path.filename());
     const std::vector<std::uint8_t> bytes = read_source_file(path, name);
     check_container(bytes, name);
@@ -82,53 +119,23 @@ void decode(const std::filesystem::path& path, FrameList& frames, const TaskToke
                            static_cast<int>(info.canvas_height)};
     if (canvas_size.width <= 0 || canvas_size.height <= 0)
         throw Error("The WebP has an empty picture area: " + name);
-    const int expected = static_cast<int>(info.frame_count);
+    sink.expect(static_cast<int>(info.frame_count));
     const MemoryNeed need =
         canvas_memory_need(canvas_size, info.frame_count, GIF_HELD_BYTES_PER_PIXEL);
     check_frame_pixels(path, "WebP", need);
-    if (!visit)
-        check_source_memory(path, need);
-    check_frame_memory(path, canvas_size, frames.size());
-    Image canvas(canvas_size.width, canvas_size.height);
-
-    ComposedFrames composed(path, frames, task, visit, expected);
-    int shown_until_ms = 0;
-    while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
-        std::uint8_t* pixels = nullptr;
-        int timestamp_ms = 0;
-        if (!WebPAnimDecoderGetNext(decoder.get(), &pixels, &timestamp_ms))
-            throw Error("The WebP file is damaged at frame " +
-                        std::to_string(composed.count() + 1) + ": " + name);
-        std::memcpy(canvas.data(), pixels, canvas.byte_size());
-        // A timestamp is when the frame's showing ends. A frame of no duration (and a still
-        // WebP, which states none) is shown for 100 ms, as a GIF's frame of no delay is.
-        int duration_ms = timestamp_ms - shown_until_ms;
-        shown_until_ms = timestamp_ms;
-        if (duration_ms <= 0)
-            duration_ms = 100;
-        composed.add(canvas, duration_ms);
+    if (sink.keeps_pictures())
+        check_source_memory(sink.budget(), path, need);
+    check_frame_memory(sink.budget(), path, canvas_size, 0);
+    int count = 0;
+    try {
+        count = decode_frames(decoder.get(), canvas_size, sink, name);
+    } catch (...) {
+        finish_after_failure(sink);
+        throw;
     }
-    if (composed.count() == 0)
+    sink.finish();
+    if (count == 0)
         throw Error("No frames found.");
-}
-
-} // namespace
-
-bool starts_as_webp(std::span<const std::uint8_t> head)
-{
-    return head.size() >= RIFF_HEADER_BYTES && std::memcmp(head.data(), "RIFF", 4) == 0 &&
-           std::memcmp(head.data() + 8, "WEBP", 4) == 0;
-}
-
-void decode_webp(const std::filesystem::path& path, FrameList& frames, const TaskToken& task)
-{
-    decode(path, frames, task, nullptr);
-}
-
-void decode_webp_passing(const std::filesystem::path& path, FrameList& frames,
-                         const PictureVisitor& visit, const TaskToken& task)
-{
-    decode(path, frames, task, &visit);
 }
 
 } // namespace vantelle

@@ -1,5 +1,7 @@
 #include "studio/load_source.h"
 
+#include "frames/keeping_sink.h"
+
 #include "base/constants.h"
 #include "base/error.h"
 #include "base/failure_text.h"
@@ -38,6 +40,8 @@ void drop_source_frames(Studio& studio)
     studio.frame_results = std::make_shared<FrameResults>();
     // The boxes belong to the old frames' size; the new source starts with its whole frame.
     studio.crop_history.clear();
+    // The new frames' pictures get a cache of their own; the old one goes with the old frames.
+    studio.frame_cache = RgbaCache::make();
     give_back_frame_memory();
 }
 
@@ -78,46 +82,76 @@ template <typename Load> void load_or_keep_previous(Studio& studio, Load&& load)
     let_go_of_previous();
 }
 
-// The steps of a load of a GIF, WebP or PNG around `decode`, which reads it into the frame list.
+// Runs `decode` into the studio's frame list through a sink that keeps the pictures, or that
+// shows each to `pass` and lets it go. False when `pass` refused the source.
 template <typename Decode>
-void load_animation_with(Studio& studio, const std::filesystem::path& path, SourceKind kind,
-                         Decode&& decode)
+bool decode_through_sink(Studio& studio, const std::filesystem::path& path, const TaskToken& task,
+                         const PictureVisitor* pass, Decode&& decode)
 {
+    if (pass) {
+        PassingSink sink(path, studio.frames, *pass, task, studio.frame_budget);
+        decode_naming_memory(path, [&] { decode(sink); });
+        return !sink.refused();
+    }
+    KeepingSink sink(path, studio.frames, task, studio.frame_budget, studio.frame_cache);
+    decode_naming_memory(path, [&] { decode(sink); });
+    return true;
+}
+
+// The steps of a load of a GIF, WebP or PNG around `decode`, which hands its frames to a sink.
+template <typename Decode>
+bool load_animation_with(Studio& studio, const std::filesystem::path& path, SourceKind kind,
+                         const TaskToken& task, const PictureVisitor* pass, Decode&& decode)
+{
+    bool loaded = false;
     load_or_keep_previous(studio, [&] {
         studio.preview_running = false;
         studio.source_path = path;
         studio.source_kind = kind;
         drop_source_frames(studio);
-        decode_naming_memory(path, decode);
-        after_load_source(studio);
+        loaded = decode_through_sink(studio, path, task, pass, decode);
+        if (loaded)
+            after_load_source(studio);
     });
+    return loaded;
+}
+
+bool load_gif_to(Studio& studio, const std::filesystem::path& path, const TaskToken& task,
+                 const PictureVisitor* pass)
+{
+    return load_animation_with(studio, path, SourceKind::Gif, task, pass,
+                               [&](FrameSink& sink) { decode_gif(path, sink); });
+}
+
+bool load_webp_to(Studio& studio, const std::filesystem::path& path, const TaskToken& task,
+                  const PictureVisitor* pass)
+{
+    return load_animation_with(studio, path, SourceKind::Webp, task, pass,
+                               [&](FrameSink& sink) { decode_webp(path, sink); });
+}
+
+bool load_apng_to(Studio& studio, const std::filesystem::path& path, const TaskToken& task,
+                  const PictureVisitor* pass)
+{
+    return load_animation_with(studio, path, SourceKind::Png, task, pass,
+                               [&](FrameSink& sink) { decode_apng(path, sink); });
 }
 
 } // namespace
 
 void load_gif(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    load_animation_with(studio, path, SourceKind::Gif,
-                        [&] { decode_gif(path, studio.frames, task); });
-}
-
-void load_gif_passing(Studio& studio, const std::filesystem::path& path,
-                      const PictureVisitor& visit, const TaskToken& task)
-{
-    load_animation_with(studio, path, SourceKind::Gif,
-                        [&] { decode_gif_passing(path, studio.frames, visit, task); });
+    load_gif_to(studio, path, task, nullptr);
 }
 
 void load_webp(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    load_animation_with(studio, path, SourceKind::Webp,
-                        [&] { decode_webp(path, studio.frames, task); });
+    load_webp_to(studio, path, task, nullptr);
 }
 
 void load_apng(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    load_animation_with(studio, path, SourceKind::Png,
-                        [&] { decode_apng(path, studio.frames, task); });
+    load_apng_to(studio, path, task, nullptr);
 }
 
 namespace {
@@ -141,40 +175,33 @@ VideoSampling video_sampling(const ExportSettings& settings)
     return {rate, frame_duration_ms(settings.video_sample_fps_var)};
 }
 
-// load_video's steps around `decode`, which reads the video into the frame list.
-template <typename Decode>
-void load_video_with(Studio& studio, const std::filesystem::path& path, Decode&& decode)
+bool load_video_to(Studio& studio, const std::filesystem::path& path, const TaskToken& task,
+                   const PictureVisitor* pass)
 {
     if (!video_decoding_available())
         throw Error(VIDEO_MODULE_MISSING);
+    bool loaded = false;
     load_or_keep_previous(studio, [&] {
         studio.preview_running = false;
         studio.source_path = path;
         studio.source_kind = SourceKind::Video;
         drop_source_frames(studio);
         const VideoSampling sampling = video_sampling(studio.settings);
-        decode_naming_memory(path,
-                             [&] { studio.video = decode(sampling.rate, sampling.duration_ms); });
-        after_load_source(studio);
+        loaded = decode_through_sink(studio, path, task, pass, [&](FrameSink& sink) {
+            studio.video =
+                decode_video(path, sampling.rate, sampling.duration_ms, MAX_VIDEO_FRAMES, sink);
+        });
+        if (loaded)
+            after_load_source(studio);
     });
+    return loaded;
 }
 
 } // namespace
 
 void load_video(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
 {
-    load_video_with(studio, path, [&](double rate, int duration_ms) {
-        return decode_video(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, task);
-    });
-}
-
-void load_video_passing(Studio& studio, const std::filesystem::path& path,
-                        const PictureVisitor& visit, const TaskToken& task)
-{
-    load_video_with(studio, path, [&](double rate, int duration_ms) {
-        return decode_video_passing(path, rate, duration_ms, MAX_VIDEO_FRAMES, studio.frames, visit,
-                                    task);
-    });
+    load_video_to(studio, path, task, nullptr);
 }
 
 int frame_duration_ms(const std::string& fps_text)
@@ -209,8 +236,8 @@ void load_sequence(Studio& studio, const std::filesystem::path& source,
         studio.sequence_files = files;
         // Pictures carry no timing: the FPS the user set gives it, and stays as set.
         const std::string fps = studio.settings.fps_var;
-        decode_naming_memory(source, [&] {
-            decode_image_sequence(files, source, frame_duration_ms(fps), studio.frames, task);
+        decode_through_sink(studio, source, task, nullptr, [&](FrameSink& sink) {
+            decode_image_sequence(files, source, frame_duration_ms(fps), sink, task);
         });
         after_load_source(studio);
         studio.settings.fps_var = fps;
@@ -238,37 +265,29 @@ void load_image_files(Studio& studio, const std::vector<std::filesystem::path>& 
     load_sequence(studio, sorted.front(), sorted, task);
 }
 
-void load_any_source(Studio& studio, const std::filesystem::path& path, const TaskToken& task)
+bool load_any_source(Studio& studio, const std::filesystem::path& path, const TaskToken& task,
+                     const PictureVisitor* pass)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
-        return load_image_folder(studio, path, task);
-    switch (source_file_kind(path)) {
-    case SourceKind::Gif: return load_gif(studio, path, task);
-    case SourceKind::Webp: return load_webp(studio, path, task);
-    case SourceKind::Png: return load_apng(studio, path, task);
+    const bool folder = std::filesystem::is_directory(path, error);
+    switch (folder ? SourceKind::ImageSequence : source_file_kind(path)) {
+    case SourceKind::Gif: return load_gif_to(studio, path, task, pass);
+    case SourceKind::Webp: return load_webp_to(studio, path, task, pass);
+    case SourceKind::Png: return load_apng_to(studio, path, task, pass);
     case SourceKind::Video:
     case SourceKind::ImageSequence: break;
     }
-    if (is_image_path(path))
-        return load_image_files(studio, {path}, task);
-    load_video(studio, path, task);
-}
-
-void load_any_source_passing(Studio& studio, const std::filesystem::path& path,
-                             const PictureVisitor& visit, const TaskToken& task)
-{
-    switch (source_file_kind(path)) {
-    case SourceKind::Gif: return load_gif_passing(studio, path, visit, task);
-    case SourceKind::Webp:
-        return load_animation_with(studio, path, SourceKind::Webp,
-                                   [&] { decode_webp_passing(path, studio.frames, visit, task); });
-    case SourceKind::Png:
-        return load_animation_with(studio, path, SourceKind::Png,
-                                   [&] { decode_apng_passing(path, studio.frames, visit, task); });
-    case SourceKind::Video:
-    case SourceKind::ImageSequence: return load_video_passing(studio, path, visit, task);
-    }
+    // An image sequence's pictures differ in size and transparency; they are few and kept
+    // compactly, so they are never passed.
+    if (pass && (folder || is_image_path(path)))
+        return false;
+    if (folder)
+        load_image_folder(studio, path, task);
+    else if (is_image_path(path))
+        load_image_files(studio, {path}, task);
+    else
+        return load_video_to(studio, path, task, pass);
+    return true;
 }
 
 void load_sources(Studio& studio, const std::vector<std::filesystem::path>& paths,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/task_token.h"
-#include "frames/passed_picture.h"
+#include "frames/passing_sink.h"
 #include "sources/source_kind.h"
 #include "studio/studio.h"
 
@@ -56,25 +56,15 @@ void load_webp(Studio& studio, const std::filesystem::path& path,
 void load_apng(Studio& studio, const std::filesystem::path& path,
                const TaskToken& task = TaskToken::unattended());
 
-// load_gif and load_video for frames that keep no pictures: each is shown to `visit` as it is
-// decoded (see decode_gif_passing and decode_video_passing).
-void load_gif_passing(Studio& studio, const std::filesystem::path& path,
-                      const PictureVisitor& visit, const TaskToken& task = TaskToken::unattended());
-void load_video_passing(Studio& studio, const std::filesystem::path& path,
-                        const PictureVisitor& visit,
-                        const TaskToken& task = TaskToken::unattended());
-
 // An image sequence for a folder (load_image_folder); otherwise by source_file_kind: load_gif,
 // load_webp or load_apng, a one-frame image sequence for an image file of another kind (JPEG,
-// BMP, TIFF, TGA), load_video for anything else.
-void load_any_source(Studio& studio, const std::filesystem::path& path,
-                     const TaskToken& task = TaskToken::unattended());
-
-// The same for frames that keep no pictures (see load_gif_passing), for a GIF, WebP, PNG or
-// video; an image sequence always keeps its pictures.
-void load_any_source_passing(Studio& studio, const std::filesystem::path& path,
-                             const PictureVisitor& visit,
-                             const TaskToken& task = TaskToken::unattended());
+// BMP, TIFF, TGA), load_video for anything else. Given `pass`, no picture is kept: each frame
+// is shown to it as it is decoded, and reading the frames' pixels afterwards throws
+// PictureNotHeld. Returns false, with the frame list cut short and the load not finished, when
+// `pass` refused the source, or when it is an image sequence, whose frames are always kept.
+bool load_any_source(Studio& studio, const std::filesystem::path& path,
+                     const TaskToken& task = TaskToken::unattended(),
+                     const PictureVisitor* pass = nullptr);
 
 // load_any_source for one path; several load as an image sequence of those files
 // (load_image_files). Throws Error naming the first path that is not an image file when there

@@ -183,8 +183,8 @@ TEST(CellsAhead, FramesKeepNoPictureAndTheAtlasIsEncodedAhead)
     const std::filesystem::path gif = write_sprites_gif(temp);
     Studio studio;
     MadeAhead made;
-    load_for_export(
-        studio, gif, [](Studio&) {}, made);
+    ASSERT_TRUE(load_for_export(
+        studio, gif, [](Studio&) {}, made));
     ASSERT_EQ(studio.frames.size(), 7u);
     EXPECT_EQ(studio.frames.front()->image.held_bytes(), 0u);
     EXPECT_THROW(studio.frames.front()->image.pixels(), PictureNotHeld);
@@ -223,15 +223,14 @@ TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
         SCOPED_TRACE(c.name);
         Studio studio;
         MadeAhead made;
-        EXPECT_THROW(load_for_export(studio, c.source, c.settle, made), PictureNotHeld);
+        EXPECT_FALSE(load_for_export(studio, c.source, c.settle, made));
     }
     // The atlas (1024 x 107) and its cells take more than the memory there is to spare; the
     // frames themselves would fit.
-    set_frame_memory_budget(1 << 19);
     Studio studio;
+    studio.frame_budget.set_bytes = 1 << 19;
     MadeAhead made;
-    EXPECT_THROW(load_for_export(studio, opaque, keep, made), PictureNotHeld);
-    set_frame_memory_budget(0);
+    EXPECT_FALSE(load_for_export(studio, opaque, keep, made));
 }
 
 TEST(CellsAhead, AnExportUnlikeThePlanAsksForThePictures)
@@ -240,8 +239,8 @@ TEST(CellsAhead, AnExportUnlikeThePlanAsksForThePictures)
     const std::filesystem::path gif = write_sprites_gif(temp);
     Studio studio;
     MadeAhead made;
-    load_for_export(
-        studio, gif, [](Studio&) {}, made);
+    ASSERT_TRUE(load_for_export(
+        studio, gif, [](Studio&) {}, made));
     studio.settings.size_var = "512"; // not what the cells were made for
     TempFolder out;
     EXPECT_THROW(export_to(studio, out.path(), "clip", TaskToken::unattended(), &made),

@@ -6,6 +6,7 @@
 #include "frames/frame_memory.h"
 #include "imaging/png_io.h"
 #include "support/animation_files.h"
+#include "support/frame_sinks.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 
@@ -29,15 +30,15 @@ using testing_support::make_webp;
 using testing_support::PngColours;
 using testing_support::TempFolder;
 
-using Decode = std::function<void(const fs::path&, FrameList&, const TaskToken&)>;
-using DecodePassing =
-    std::function<void(const fs::path&, FrameList&, const PictureVisitor&, const TaskToken&)>;
+using Decode = std::function<void(const fs::path&, FrameList&, const TaskToken&, FrameBudget)>;
+using DecodePassing = std::function<void(const fs::path&, FrameList&, testing_support::FrameWatcher,
+                                         const TaskToken&)>;
 
-const Decode DECODE_WEBP = [](const fs::path& p, FrameList& f, const TaskToken& t) {
-    decode_webp(p, f, t);
+const Decode DECODE_WEBP = [](const fs::path& p, FrameList& f, const TaskToken& t, FrameBudget b) {
+    testing_support::keep_webp(p, f, t, b);
 };
-const Decode DECODE_APNG = [](const fs::path& p, FrameList& f, const TaskToken& t) {
-    decode_apng(p, f, t);
+const Decode DECODE_APNG = [](const fs::path& p, FrameList& f, const TaskToken& t, FrameBudget b) {
+    testing_support::keep_apng(p, f, t, b);
 };
 
 fs::path write_file(const TempFolder& folder, const std::string& name, const std::string& bytes)
@@ -107,10 +108,14 @@ struct AnimatedCase {
 
 std::vector<AnimatedCase> animated_cases()
 {
-    const DecodePassing webp_passing = [](const fs::path& p, FrameList& f, const PictureVisitor& v,
-                                          const TaskToken& t) { decode_webp_passing(p, f, v, t); };
-    const DecodePassing apng_passing = [](const fs::path& p, FrameList& f, const PictureVisitor& v,
-                                          const TaskToken& t) { decode_apng_passing(p, f, v, t); };
+    const DecodePassing webp_passing = [](const fs::path& p, FrameList& f,
+                                          testing_support::FrameWatcher w, const TaskToken& t) {
+        testing_support::pass_webp(p, f, std::move(w), t);
+    };
+    const DecodePassing apng_passing = [](const fs::path& p, FrameList& f,
+                                          testing_support::FrameWatcher w, const TaskToken& t) {
+        testing_support::pass_apng(p, f, std::move(w), t);
+    };
     return {
         {"animated WebP", "blend.webp", make_webp({4, 4}, blended_frames(false)), DECODE_WEBP,
          webp_passing, false},
@@ -134,7 +139,7 @@ TEST(AnimationLoaders, ComposeEachFrameWithItsBlendDisposalAlphaAndDuration)
             durations.push_back(120);
 
         FrameList frames;
-        c.decode(path, frames, TaskToken::unattended());
+        c.decode(path, frames, TaskToken::unattended(), {});
         ASSERT_EQ(frames.size(), expected.size());
         for (std::size_t i = 0; i < frames.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "frame " << i + 1);
@@ -177,7 +182,7 @@ TEST(AnimationLoaders, TellEachFrameAndStopWhenAsked)
         });
         self = &task;
         FrameList frames;
-        EXPECT_THROW(c.decode(path, frames, task), Cancelled);
+        EXPECT_THROW(c.decode(path, frames, task, {}), Cancelled);
         EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, count}, {2, count}}));
         EXPECT_EQ(frames.size(), 2u);
     }
@@ -205,7 +210,7 @@ TEST(AnimationLoaders, ReadOneFrameFilesAsOneFrame)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         FrameList frames;
-        r.decode(r.path, frames, TaskToken::unattended());
+        r.decode(r.path, frames, TaskToken::unattended(), {});
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_TRUE(pictures_match(picture, *frames[0]->image.pixels()));
         EXPECT_EQ(frames[0]->duration_ms, 100);
@@ -251,7 +256,7 @@ TEST(AnimationLoaders, DamagedFilesFailNamingTheFileAndKeepTheFramesBefore)
         const fs::path path = write_file(folder, r.name, r.bytes);
         FrameList frames;
         try {
-            r.decode(path, frames, TaskToken::unattended());
+            r.decode(path, frames, TaskToken::unattended(), {});
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), r.message);
@@ -262,10 +267,6 @@ TEST(AnimationLoaders, DamagedFilesFailNamingTheFileAndKeepTheFramesBefore)
 
 TEST(AnimationLoaders, RefuseFramesBeyondTheMemoryBudgetBeforeDecoding)
 {
-    struct BudgetGuard {
-        std::size_t saved = frame_memory_budget();
-        ~BudgetGuard() { set_frame_memory_budget(saved); }
-    } guard;
     TempFolder folder;
     // A large canvas drawn once, then ten one-pixel frames: a small file whose frames are not.
     std::vector<AnimationFrame> frames = {{Image(256, 256)}};
@@ -274,13 +275,13 @@ TEST(AnimationLoaders, RefuseFramesBeyondTheMemoryBudgetBeforeDecoding)
     const fs::path webp = write_file(folder, "big.webp", make_webp({256, 256}, frames));
     const fs::path apng =
         write_file(folder, "big.png", make_apng({256, 256}, frames, PngColours::Palette));
-    set_frame_memory_budget(200 * 1024);
+    const FrameBudget budget{200 * 1024};
     for (const auto& [path, decode] :
          {std::pair{webp, DECODE_WEBP}, std::pair{apng, DECODE_APNG}}) {
         SCOPED_TRACE(path.filename().string());
         FrameList decoded;
         try {
-            decode(path, decoded, TaskToken::unattended());
+            decode(path, decoded, TaskToken::unattended(), budget);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()).rfind("Not enough memory to load " +

@@ -4,6 +4,7 @@
 #include "sources/video_loader.h"
 
 #include "imaging/image_ops.h"
+#include "support/frame_sinks.h"
 #include "support/test_paths.h"
 #include "video_clip_writer.h"
 
@@ -150,7 +151,7 @@ TEST(VideoFrames, AreHeldInTheirPlanesAndRepeatsShareOnePicture)
     const std::filesystem::path clip = temp.path() / "clip.mov";
     testing_support::write_yuv420_clip(clip, pictures, std::nullopt);
     FrameList frames;
-    decode_video(clip, 10.0, 100, 500, frames); // every picture shown twice
+    testing_support::keep_video(clip, 10.0, 100, 500, frames); // every picture shown twice
     ASSERT_EQ(frames.size(), 6u);
     // 4:2:0 with odd sides: a full luma plane and two chroma planes of 101 x 61, their rows
     // padded as the decoder pads them; well under half of RGBA.

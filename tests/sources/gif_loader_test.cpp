@@ -4,6 +4,7 @@
 #include "frames/frame_memory.h"
 #include "gif_test_helpers.h"
 #include "sources/source_memory.h"
+#include "support/frame_sinks.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 
@@ -65,15 +66,15 @@ protected:
     FrameList decode(const GifRecipe& recipe)
     {
         FrameList frames;
-        decode_gif(write(recipe), frames);
+        testing_support::keep_gif(write(recipe), frames);
         return frames;
     }
 
     // Decodes a file that must fail; returns the message and leaves the frames kept before it.
-    std::string failure(const fs::path& path, FrameList& frames)
+    std::string failure(const fs::path& path, FrameList& frames, FrameBudget budget = {})
     {
         try {
-            decode_gif(path, frames);
+            testing_support::keep_gif(path, frames, TaskToken::unattended(), budget);
         } catch (const Error& e) {
             return e.what();
         }
@@ -187,7 +188,7 @@ TEST_F(GifLoaderTest, AControlBlockOfAnotherLengthIsReadForItsFirstFourBytes)
         const fs::path path = folder_.path() / "control.gif";
         write_bytes(path, bytes);
         FrameList frames;
-        decode_gif(path, frames);
+        testing_support::keep_gif(path, frames);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[1]->duration_ms, row.duration_ms);
         EXPECT_EQ(
@@ -220,7 +221,7 @@ TEST_F(GifLoaderTest, AStrayZeroBetweenBlocksIsSkipped)
                               std::string(static_cast<std::size_t>(row.zeros), '\0') +
                               clean.substr(row.at));
         FrameList frames;
-        decode_gif(path, frames);
+        testing_support::keep_gif(path, frames);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[0]->duration_ms, 200);
         EXPECT_EQ(frames[1]->duration_ms, 300);
@@ -344,7 +345,7 @@ TEST_F(GifLoaderTest, UnicodeFileNameLoads)
     const fs::path path = write(GifRecipe{1, 1, COLOURS, {image_at(0, 0, {"3"})}},
                                 reinterpret_cast<const char*>(u8"ĉapelo ✓.gif"));
     FrameList frames;
-    decode_gif(path, frames);
+    testing_support::keep_gif(path, frames);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(describe_difference(image_from_art({"#"}), *frames[0]->image.pixels()), "");
 }
@@ -453,7 +454,7 @@ TEST_F(GifLoaderTest, TruncatedRealAnimationKeepsEarlierFrames)
     if (!fs::exists(source))
         GTEST_SKIP() << "GIF conformance data not found at " << source;
     FrameList whole;
-    decode_gif(source, whole);
+    testing_support::keep_gif(source, whole);
     ASSERT_EQ(whole.size(), 4u);
 
     const std::string bytes = testing_support::read_file_bytes(source);
@@ -476,17 +477,13 @@ TEST_F(GifLoaderTest, TruncatedRealAnimationKeepsEarlierFrames)
 
 TEST_F(GifLoaderTest, MemoryBudgetStopsTheLoad)
 {
-    struct BudgetGuard {
-        std::size_t saved = frame_memory_budget();
-        ~BudgetGuard() { set_frame_memory_budget(saved); }
-    } guard;
     // The four frames of 10 x 10 need 400 bytes held as indices and 400 more for the RGBA
     // picture they are composed on; the file's images are counted before any is decoded.
-    set_frame_memory_budget(700);
+    const FrameBudget budget{700};
     const GifImageSpec image = image_at(0, 0, {"0"});
     const fs::path path = write(GifRecipe{10, 10, COLOURS, {image, image, image, image}});
     FrameList frames;
-    const std::string message = failure(path, frames);
+    const std::string message = failure(path, frames, budget);
     EXPECT_EQ(message, "Not enough memory to load test.gif: its 4 frames of 10 x 10 pixels need "
                        "about 800 bytes, but only 700 bytes is available.");
     EXPECT_EQ(frames.size(), 0u);
@@ -506,7 +503,7 @@ TEST_F(GifLoaderTest, FramesHoldingTooManyPixelsInAllAreRefusedByEveryDecode)
     EXPECT_EQ(failure(path, held), expected);
     FrameList passed;
     try {
-        decode_gif_passing(path, passed, [](const SourceFrame&, const Image&, int) {});
+        testing_support::pass_gif(path, passed, [](const SourceFrame&, const Image&, int) {});
         ADD_FAILURE() << "loaded";
     } catch (const Error& e) {
         EXPECT_EQ(e.what(), expected);

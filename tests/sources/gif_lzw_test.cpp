@@ -1,6 +1,7 @@
 #include "sources/gif_loader.h"
 #include "sources/gif_lzw.h"
 #include "sources/gif_regular_lzw.h"
+#include "support/frame_sinks.h"
 #include "support/test_paths.h"
 
 #include <gif_lib.h>
@@ -367,7 +368,7 @@ TEST(GifLoader, ACodePastTheTableEndsTheImageAtEveryCodeSize)
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
         FrameList frames;
-        decode_gif(path, frames);
+        testing_support::keep_gif(path, frames);
         ASSERT_EQ(frames.size(), 1u);
         const RgbaPixels image = frames[0]->image.pixels();
         for (int x = 0; x < 6; ++x)

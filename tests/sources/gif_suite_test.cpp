@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "imaging/png_io.h"
 #include "sources/gif_loader.h"
+#include "support/frame_sinks.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST(GifSuite, PygifCasesWithExpectedFrames)
         if (sections.empty()) {
             // Invalid files and cases without a reference: an error or a picture, never a crash.
             try {
-                decode_gif(gif, frames);
+                testing_support::keep_gif(gif, frames);
                 EXPECT_FALSE(frames.empty());
             } catch (const Error& e) {
                 EXPECT_NE(std::string(e.what()), "");
@@ -169,7 +170,7 @@ TEST(GifSuite, PygifCasesWithExpectedFrames)
         }
         if (const Refusal* refusal = refusal_for(test)) {
             try {
-                decode_gif(gif, frames);
+                testing_support::keep_gif(gif, frames);
                 ADD_FAILURE() << "expected the loader to refuse this file";
             } catch (const Error& e) {
                 EXPECT_NE(std::string(e.what()).find(refusal->message_part), std::string::npos)
@@ -188,7 +189,7 @@ TEST(GifSuite, PygifCasesWithExpectedFrames)
             expected.push_back(std::move(frame));
         }
         try {
-            decode_gif(gif, frames);
+            testing_support::keep_gif(gif, frames);
         } catch (const Error& e) {
             ADD_FAILURE() << "decoding failed: " << e.what();
             continue;
@@ -221,7 +222,7 @@ TEST(GifSuite, PeterdnAnimationsMatchTheirCoalescedFrames)
         ASSERT_FALSE(expected.empty()) << "no expected frames";
 
         FrameList frames;
-        ASSERT_NO_THROW(decode_gif(entry.path(), frames));
+        ASSERT_NO_THROW(testing_support::keep_gif(entry.path(), frames));
         ASSERT_EQ(frames.size(), expected.size());
         compare_sequences(expected, frames, false);
         ++compared;
@@ -245,7 +246,7 @@ TEST(GifSuite, PeterdnDurations)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         FrameList frames;
-        decode_gif(folder / row.file, frames);
+        testing_support::keep_gif(folder / row.file, frames);
         std::vector<int> durations;
         for (const FramePtr& f : frames)
             durations.push_back(f->duration_ms);

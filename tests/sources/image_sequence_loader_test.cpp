@@ -6,6 +6,7 @@
 #include "imaging/png_io.h"
 #include "sources/still_image_decoder.h"
 #include "sources/video_loader.h"
+#include "support/frame_sinks.h"
 #include "support/image_art.h"
 #include "support/image_sequence.h"
 #include "support/test_paths.h"
@@ -90,7 +91,7 @@ TEST(DecodeImageSequence, CentresEachPictureOnTheLargestSidesKeepingAlpha)
     FrameList frames;
     std::vector<TaskStep> steps;
     const TaskToken task([&](const TaskStep& step) { steps.push_back(step); });
-    decode_image_sequence(files, temp.path() / "render", 41, frames, task);
+    testing_support::keep_image_sequence(files, temp.path() / "render", 41, frames, task);
 
     ASSERT_EQ(frames.size(), 12u);
     for (int i = 0; i < 12; ++i) {
@@ -150,7 +151,7 @@ TEST(DecodeImageSequence, NamesTheFileThatCannotBeReadBeforeDecodingAny)
         with_bad.push_back(bad);
         FrameList frames;
         try {
-            decode_image_sequence(with_bad, temp.path() / "render", 100, frames);
+            testing_support::keep_image_sequence(with_bad, temp.path() / "render", 100, frames);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(r.reason), std::string::npos) << e.what();
@@ -165,7 +166,7 @@ TEST(DecodeImageSequence, NamesTheFileThatCannotBeReadBeforeDecodingAny)
     files.push_back(wide);
     FrameList frames;
     try {
-        decode_image_sequence(files, temp.path() / "render", 100, frames);
+        testing_support::keep_image_sequence(files, temp.path() / "render", 100, frames);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "The picture is 16385 x 1 pixels, larger than the 16384 x "
@@ -176,17 +177,16 @@ TEST(DecodeImageSequence, NamesTheFileThatCannotBeReadBeforeDecodingAny)
 
 TEST(DecodeImageSequence, RefusesFramesThatWouldNotFitTheMemoryBudget)
 {
-    struct BudgetGuard {
-        ~BudgetGuard() { set_frame_memory_budget(0); }
-    } guard;
     TempFolder temp;
     const std::vector<std::filesystem::path> files =
         testing_support::write_image_sequence(temp.path() / "render");
     // A byte short of the 2064 bytes the twelve pictures take at their own sizes (ten of
     // 8 x 6, one of 4 x 4, one of 10 x 2): no frame is decoded.
-    set_frame_memory_budget(2063);
+    const FrameBudget budget{2063};
     FrameList frames;
-    EXPECT_THROW(decode_image_sequence(files, temp.path() / "render", 100, frames), Error);
+    EXPECT_THROW(testing_support::keep_image_sequence(files, temp.path() / "render", 100, frames,
+                                                      TaskToken::unattended(), budget),
+                 Error);
     EXPECT_TRUE(frames.empty());
 }
 
@@ -198,7 +198,7 @@ TEST(DecodeImageSequence, ReadsAJpegThroughFfmpeg)
         testing_support::test_data_dir() / "images" / "red_blue_halves.jpg";
     EXPECT_EQ(still_image_size(jpeg), (Size{16, 8}));
     FrameList frames;
-    decode_image_sequence({jpeg}, jpeg, 100, frames);
+    testing_support::keep_image_sequence({jpeg}, jpeg, 100, frames);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_TRUE(frames[0]->image.opaque());
     const Image& picture = *frames[0]->image.pixels();

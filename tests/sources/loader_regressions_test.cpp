@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
+#include "support/frame_sinks.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,9 @@ bool is_gif(const fs::path& path) { return path.extension() == ".gif"; }
 void load(const fs::path& path, FrameList& frames)
 {
     if (is_gif(path))
-        decode_gif(path, frames);
+        testing_support::keep_gif(path, frames);
     else
-        decode_video(path, 10.0, 100, 50, frames);
+        testing_support::keep_video(path, 10.0, 100, 50, frames);
 }
 
 TEST(LoaderRegressions, EachInputLoadsOrIsRefusedCleanly)
@@ -95,7 +96,7 @@ TEST(LoaderRegressions, MpegTwoCasesDecodeToMidGreyEverywhere)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         FrameList frames;
-        decode_video(regressions_dir() / c.file, 10.0, 100, 50, frames);
+        testing_support::keep_video(regressions_dir() / c.file, 10.0, 100, 50, frames);
         ASSERT_FALSE(frames.empty());
         for (const FramePtr& frame : frames) {
             ASSERT_EQ(frame->image.size(), c.size);

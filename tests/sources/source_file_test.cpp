@@ -4,6 +4,7 @@
 #include "gif_test_helpers.h"
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
+#include "support/frame_sinks.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +31,9 @@ void decode(Loader loader, const fs::path& path)
 {
     FrameList frames;
     if (loader == Loader::gif)
-        decode_gif(path, frames);
+        testing_support::keep_gif(path, frames);
     else
-        decode_video(path, 10.0, 100, 500, frames);
+        testing_support::keep_video(path, 10.0, 100, 500, frames);
 }
 
 // The message a decoder throws for `path`. A decoder stuck opening a pipe fails the test instead

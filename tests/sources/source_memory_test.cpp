@@ -5,6 +5,7 @@
 #include "gif_test_helpers.h"
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
+#include "support/frame_sinks.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 #include "video_clip_writer.h"
@@ -25,9 +26,6 @@ using testing_support::make_gif;
 using testing_support::TempFolder;
 
 // Restores the machine's own budget however a test ends.
-struct BudgetGuard {
-    ~BudgetGuard() { set_frame_memory_budget(0); }
-};
 
 std::span<const std::uint8_t> bytes_of(const std::string& text)
 {
@@ -52,10 +50,10 @@ GifRecipe tiny_images(int side, int count)
         std::vector<GifImageSpec>(static_cast<std::size_t>(count), pixel_image(0, 0, 1, 1))};
 }
 
-std::string failure_of_gif(const fs::path& path, FrameList& frames)
+std::string failure_of_gif(const fs::path& path, FrameList& frames, FrameBudget budget)
 {
     try {
-        decode_gif(path, frames);
+        testing_support::keep_gif(path, frames, TaskToken::unattended(), budget);
     } catch (const Error& e) {
         return e.what();
     }
@@ -94,7 +92,7 @@ TEST(GifMemoryNeed, CountsTheImagesTheDecoderComposesOntoTheScreen)
         const fs::path path = folder.path() / "counted.gif";
         testing_support::write_bytes(path, bytes);
         FrameList frames;
-        decode_gif(path, frames);
+        testing_support::keep_gif(path, frames);
         EXPECT_EQ(need.frames, frames.size());
         EXPECT_EQ(need.frame_size, (Size{row.recipe.width, row.recipe.height}));
         // The held frames, and the RGBA picture they are composed on.
@@ -119,7 +117,7 @@ TEST(GifMemoryNeed, AgreesWithTheDecoderOnTheConformanceFiles)
             continue;
         FrameList frames;
         try {
-            decode_gif(entry.path(), frames);
+            testing_support::keep_gif(entry.path(), frames);
         } catch (const Error&) {
             continue; // a damaged file: the decoder's verdict is what the user sees
         }
@@ -167,22 +165,20 @@ TEST(CheckFramePixels, CapsThePixelsOfAllFramesWhateverTheirShape)
 
 TEST(CheckSourceMemory, RefusesASourceTooLargeBeforeDecodingAnyFrame)
 {
-    BudgetGuard guard;
     TempFolder folder;
     const fs::path gif = folder.path() / "screen.gif";
     testing_support::write_bytes(gif, make_gif(tiny_images(1024, 100)));
 
-    set_frame_memory_budget(64u << 20);
     FrameList frames;
-    EXPECT_EQ(failure_of_gif(gif, frames),
+    EXPECT_EQ(failure_of_gif(gif, frames, FrameBudget{64u << 20}),
               "Not enough memory to load screen.gif: its 100 frames of 1024 x 1024 pixels need "
               "about 104 MiB, but only 64 MiB is available.");
     EXPECT_TRUE(frames.empty());
 
     // Exactly enough is enough.
-    set_frame_memory_budget(
-        100u * 1024 * 1024 * static_cast<std::size_t>(GIF_HELD_BYTES_PER_PIXEL) + 1024 * 1024 * 4);
-    EXPECT_EQ(failure_of_gif(gif, frames), "no error");
+    const FrameBudget enough{
+        100u * 1024 * 1024 * static_cast<std::size_t>(GIF_HELD_BYTES_PER_PIXEL) + 1024 * 1024 * 4};
+    EXPECT_EQ(failure_of_gif(gif, frames, enough), "no error");
     EXPECT_EQ(frames.size(), 100u);
 }
 
@@ -190,21 +186,18 @@ TEST(CheckSourceMemory, RefusesASourceTooLargeBeforeDecodingAnyFrame)
 // refused before it is read.
 TEST(CheckSourceMemory, RefusesAGifFileTooLargeToRead)
 {
-    BudgetGuard guard;
     TempFolder folder;
     const fs::path gif = folder.path() / "long.gif";
     const std::string bytes = make_gif(tiny_images(1, 100)); // 100 frames of 4 bytes each
     testing_support::write_bytes(gif, bytes);
-    set_frame_memory_budget(1000);
     FrameList frames;
-    const std::string message = failure_of_gif(gif, frames);
+    const std::string message = failure_of_gif(gif, frames, FrameBudget{1000});
     EXPECT_EQ(
         message.rfind("Not enough memory to load long.gif: reading the file needs about 1.", 0), 0u)
         << message;
     EXPECT_TRUE(message.ends_with(" KiB, but only 1000 bytes is available.")) << message;
     EXPECT_TRUE(frames.empty());
-    set_frame_memory_budget(bytes.size());
-    EXPECT_EQ(failure_of_gif(gif, frames), "no error");
+    EXPECT_EQ(failure_of_gif(gif, frames, FrameBudget{bytes.size()}), "no error");
     EXPECT_EQ(frames.size(), 100u);
 }
 
@@ -214,23 +207,23 @@ TEST(CheckSourceMemory, CountsTheVideoFramesTheLoadWouldKeep)
         GTEST_SKIP() << "built without video decoding";
     if (const auto why = testing_support::clip_writing_unavailable())
         GTEST_SKIP() << *why;
-    BudgetGuard guard;
     TempFolder folder;
     const fs::path clip = folder.path() / "clip.mov";
     testing_support::write_png_clip(clip, Image(16, 8), 10, std::nullopt); // 2 s at 5 frames/s
+    const double frame_bytes = 16 * 8 * 4; // PNG pictures are held as RGBA
+    const FrameBudget budget{static_cast<std::size_t>(19 * frame_bytes)};
     const auto failure = [&](double rate, int max_frames) {
         FrameList frames;
         try {
-            decode_video(clip, rate, 100, max_frames, frames);
+            testing_support::keep_video(clip, rate, 100, max_frames, frames,
+                                        TaskToken::unattended(), budget);
         } catch (const Error& e) {
             EXPECT_TRUE(frames.empty()) << "decoded before refusing";
             return std::string(e.what());
         }
         return std::string("no error");
     };
-    const double frame_bytes = 16 * 8 * 4; // PNG pictures are held as RGBA
     // 2 s sampled at 10 frames a second: 20 frames; the load would stop at max_frames.
-    set_frame_memory_budget(static_cast<std::size_t>(19 * frame_bytes));
     EXPECT_EQ(failure(10.0, 500), "Not enough memory to load clip.mov: its 20 frames of 16 x 8 "
                                   "pixels need about 10.0 KiB, but only 9.5 KiB is available.");
     EXPECT_EQ(failure(10.0, 19), "no error");
@@ -243,15 +236,14 @@ TEST(CheckSourceMemory, CountsAVideoAtTheSizeOfItsPlanes)
         GTEST_SKIP() << "built without video decoding";
     if (const auto why = testing_support::clip_writing_unavailable())
         GTEST_SKIP() << *why;
-    BudgetGuard guard;
     TempFolder folder;
     const fs::path clip = folder.path() / "planes.mov";
     // 4:2:0 planes are held as they are: 1.5 bytes a pixel, not RGBA's 4.
     testing_support::write_yuv420_clip(clip, std::vector<Image>(10, Image(16, 8)), std::nullopt);
-    set_frame_memory_budget(100);
     FrameList frames;
     try {
-        decode_video(clip, 5.0, 100, 500, frames);
+        testing_support::keep_video(clip, 5.0, 100, 500, frames, TaskToken::unattended(),
+                                    FrameBudget{100});
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "Not enough memory to load planes.mov: its 10 frames of "
@@ -263,12 +255,12 @@ TEST(CheckSourceMemory, CountsAVideoAtTheSizeOfItsPlanes)
 
 TEST(CheckFrameMemory, AgainstTheMachinesOwnFigureOnlyTheNextFrameMustFit)
 {
-    set_frame_memory_budget(0);
+    const FrameBudget machines_own;
     // Frames already held left the available memory, so they are not counted twice.
-    EXPECT_NO_THROW(check_frame_memory("many.gif", {1, 1}, std::size_t{1} << 40));
+    EXPECT_NO_THROW(check_frame_memory(machines_own, "many.gif", {1, 1}, std::size_t{1} << 40));
     const int huge = std::numeric_limits<int>::max();
     try {
-        check_frame_memory("huge.gif", {huge, huge}, 0);
+        check_frame_memory(machines_own, "huge.gif", {huge, huge}, 0);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("Not enough memory to hold the decoded frames of "

@@ -4,6 +4,7 @@
 #include "frames/frame_memory.h"
 #include "frames/passed_picture.h"
 #include "support/ffmpeg_tool.h"
+#include "support/frame_sinks.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 #include "video_clip_writer.h"
@@ -104,7 +105,8 @@ TEST(DecodeVideo, SamplesTheFramesFfmpegsFpsFilterPicks)
     for (const Row& row : table) {
         SCOPED_TRACE(testing::Message() << row.rate << " fps");
         FrameList frames;
-        decode_video(video_fixture("colours_25fps.mp4"), row.rate, row.duration_ms, 500, frames);
+        testing_support::keep_video(video_fixture("colours_25fps.mp4"), row.rate, row.duration_ms,
+                                    500, frames);
         EXPECT_EQ(source_frame_numbers(frames), row.expected);
         expect_numbered_opaque_frames(frames, {32, 24}, row.duration_ms);
     }
@@ -129,15 +131,15 @@ TEST(DecodeVideo, PicturesNoTickShowsLeaveTheSampledFramesAsTheyAre)
     for (const auto& [rate, expected] : table) {
         SCOPED_TRACE(testing::Message() << rate << " fps");
         FrameList held;
-        decode_video(video_fixture("bframes_30fps.mp4"), rate, 100, 500, held);
+        testing_support::keep_video(video_fixture("bframes_30fps.mp4"), rate, 100, 500, held);
         EXPECT_EQ(source_frame_numbers(held, BFRAMES_30FPS), expected);
         std::vector<int> passed_numbers;
         FrameList passed;
-        decode_video_passing(video_fixture("bframes_30fps.mp4"), rate, 100, 500, passed,
-                             [&](const SourceFrame&, const Image& picture, int) {
-                                 passed_numbers.push_back(
-                                     source_frame_number(picture.pixel(16, 12), BFRAMES_30FPS));
-                             });
+        testing_support::pass_video(
+            video_fixture("bframes_30fps.mp4"), rate, 100, 500, passed,
+            [&](const SourceFrame&, const Image& picture, int) {
+                passed_numbers.push_back(source_frame_number(picture.pixel(16, 12), BFRAMES_30FPS));
+            });
         EXPECT_EQ(passed_numbers, expected);
     }
 }
@@ -151,16 +153,18 @@ TEST(DecodeVideo, PassingShowsEveryFrameItsPictureAndKeepsOnlyRecords)
         SCOPED_TRACE(testing::Message() << rate << " fps, at most " << most);
         const int duration_ms = static_cast<int>(1000 / rate);
         FrameList held;
-        decode_video(video_fixture("colours_25fps.mp4"), rate, duration_ms, most, held);
+        testing_support::keep_video(video_fixture("colours_25fps.mp4"), rate, duration_ms, most,
+                                    held);
         FrameList passed;
         std::vector<Image> seen;
         std::vector<int> expected;
-        decode_video_passing(video_fixture("colours_25fps.mp4"), rate, duration_ms, most, passed,
-                             [&](const SourceFrame& frame, const Image& picture, int stated) {
-                                 EXPECT_EQ(frame.original_index, static_cast<int>(seen.size()));
-                                 seen.push_back(picture);
-                                 expected.push_back(stated);
-                             });
+        testing_support::pass_video(
+            video_fixture("colours_25fps.mp4"), rate, duration_ms, most, passed,
+            [&](const SourceFrame& frame, const Image& picture, int stated) {
+                EXPECT_EQ(frame.original_index, static_cast<int>(seen.size()));
+                seen.push_back(picture);
+                expected.push_back(stated);
+            });
         ASSERT_EQ(passed.size(), held.size());
         ASSERT_EQ(seen.size(), held.size());
         for (std::size_t i = 0; i < held.size(); ++i) {
@@ -179,7 +183,7 @@ TEST(DecodeVideo, RepeatedPicturesAreSeparateEqualFrames)
 {
     SKIP_WITHOUT_VIDEO();
     FrameList frames;
-    decode_video(video_fixture("colours_25fps.mp4"), 50.0, 20, 500, frames);
+    testing_support::keep_video(video_fixture("colours_25fps.mp4"), 50.0, 20, 500, frames);
     ASSERT_EQ(frames.size(), 100u);
     EXPECT_NE(frames[0].get(), frames[1].get());
     EXPECT_NE(frames[0]->image.pixels()->data(), frames[1]->image.pixels()->data());
@@ -191,7 +195,7 @@ TEST(DecodeVideo, KeepsTheVideosOwnAlpha)
 {
     SKIP_WITHOUT_VIDEO();
     FrameList frames;
-    decode_video(video_fixture("translucent.mov"), 10.0, 100, 500, frames);
+    testing_support::keep_video(video_fixture("translucent.mov"), 10.0, 100, 500, frames);
     ASSERT_EQ(frames.size(), 10u);
     for (const FramePtr& frame : frames) {
         EXPECT_FALSE(frame->image.opaque());
@@ -245,7 +249,7 @@ TEST(DecodeVideo, ClipsWithAnAlphaChannelKeepIt)
         TempFolder temp;
         const auto path = write_alpha_clip(temp, clip);
         FrameList frames;
-        const VideoRun run = decode_video(path, 10.0, 100, 500, frames);
+        const VideoRun run = testing_support::keep_video(path, 10.0, 100, 500, frames);
         EXPECT_FALSE(run.alpha_dropped);
         ASSERT_EQ(frames.size(), 10u);
         for (const FramePtr& frame : frames) {
@@ -290,7 +294,7 @@ TEST(DecodeVideo, AnAlphaChannelEverywhereOpaqueLeavesTheFramesOpaque)
         SCOPED_TRACE(clip.name);
         TempFolder temp;
         FrameList frames;
-        decode_video(write_alpha_clip(temp, clip), 10.0, 100, 500, frames);
+        testing_support::keep_video(write_alpha_clip(temp, clip), 10.0, 100, 500, frames);
         ASSERT_EQ(frames.size(), 10u);
         for (const FramePtr& frame : frames) {
             EXPECT_TRUE(frame->image.opaque());
@@ -305,10 +309,10 @@ TEST(DecodeVideo, PassingShowsTheAlphaAndLeavesTheFramesToBeReadAgain)
     SKIP_WITHOUT_VIDEO();
     FrameList frames;
     std::vector<Rgba> seen;
-    decode_video_passing(video_fixture("translucent.mov"), 10.0, 100, 500, frames,
-                         [&](const SourceFrame&, const Image& picture, int) {
-                             seen.push_back(picture.pixel(4, 4));
-                         });
+    testing_support::pass_video(video_fixture("translucent.mov"), 10.0, 100, 500, frames,
+                                [&](const SourceFrame&, const Image& picture, int) {
+                                    seen.push_back(picture.pixel(4, 4));
+                                });
     ASSERT_EQ(seen.size(), 10u);
     EXPECT_EQ(seen[0], (Rgba{255, 128, 0, 127}));
     // Not known to be opaque: an export that trims needs the pixels again.
@@ -321,7 +325,7 @@ TEST(DecodeVideo, StopsAtMaxFrames)
     {
         SCOPED_TRACE("51 s clip at 10 fps, capped at 500");
         FrameList frames;
-        decode_video(video_fixture("long_5fps.mkv"), 10.0, 100, 500, frames);
+        testing_support::keep_video(video_fixture("long_5fps.mkv"), 10.0, 100, 500, frames);
         ASSERT_EQ(frames.size(), 500u);
         expect_numbered_opaque_frames(frames, {16, 16}, 100);
         // The red level steps by 50 every 10 seconds: ticks stay 100 ms apart to the end.
@@ -336,7 +340,7 @@ TEST(DecodeVideo, StopsAtMaxFrames)
     {
         SCOPED_TRACE("short clip capped at 3");
         FrameList frames;
-        decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 3, frames);
+        testing_support::keep_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 3, frames);
         EXPECT_EQ(source_frame_numbers(frames), (std::vector<int>{1, 3, 6}));
     }
 }
@@ -357,7 +361,8 @@ TEST(DecodeVideo, TellsWhetherTheCapCutTheVideoShort)
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message() << r.file << " capped at " << r.max_frames);
         FrameList frames;
-        const VideoRun run = decode_video(video_fixture(r.file), 10.0, 100, r.max_frames, frames);
+        const VideoRun run =
+            testing_support::keep_video(video_fixture(r.file), 10.0, 100, r.max_frames, frames);
         EXPECT_EQ(run.cut, r.cut);
         EXPECT_EQ(run.max_frames, r.max_frames);
         EXPECT_EQ(run.rate, 10.0);
@@ -369,9 +374,10 @@ TEST(DecodeVideo, TellsWhetherTheCapCutTheVideoShort)
 TEST(DecodeVideo, AppendsAfterFramesAlreadyHeld)
 {
     SKIP_WITHOUT_VIDEO();
+    // The cap counts the frames of this decode, and their places start at 0.
     FrameList frames;
-    decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 3, frames);
-    decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 5, frames);
+    testing_support::keep_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 3, frames);
+    testing_support::keep_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 2, frames);
     ASSERT_EQ(frames.size(), 5u);
     EXPECT_EQ(source_frame_numbers(frames), (std::vector<int>{1, 3, 6, 1, 3}));
     EXPECT_EQ(frames[3]->original_index, 0);
@@ -393,7 +399,7 @@ TEST(DecodeVideo, RefusesFilesThatAreNoVideo)
         SCOPED_TRACE(path.filename().string());
         FrameList frames;
         try {
-            decode_video(path, 10.0, 100, 500, frames);
+            testing_support::keep_video(path, 10.0, 100, 500, frames);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(path.filename().string()), std::string::npos)
@@ -430,7 +436,7 @@ TEST(DecodeVideo, DamagedDataCostsPicturesNotTheLoad)
         const std::filesystem::path path = folder.path() / "cut.mp4";
         std::ofstream(path, std::ios::binary) << damaged_clip(true);
         FrameList frames;
-        decode_video(path, 10.0, 100, 500, frames);
+        testing_support::keep_video(path, 10.0, 100, 500, frames);
         const std::vector<int> all = {1,  3,  6,  8,  11, 13, 16, 18, 21, 23,
                                       26, 28, 31, 33, 36, 38, 41, 43, 46, 48};
         const std::vector<int> got = source_frame_numbers(frames);
@@ -444,7 +450,7 @@ TEST(DecodeVideo, DamagedDataCostsPicturesNotTheLoad)
         std::ofstream(path, std::ios::binary) << damaged_clip(false);
         FrameList frames;
         try {
-            decode_video(path, 10.0, 100, 500, frames);
+            testing_support::keep_video(path, 10.0, 100, 500, frames);
             ADD_FAILURE() << "no error";
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find("Could not decode video file garbled.mp4"),
@@ -538,7 +544,7 @@ TEST(DecodeVideo, ShowsPicturesAsTheDisplayMatrixTurnsThem)
         const std::filesystem::path path = folder.path() / "clip.mov";
         write_png_clip(path, marked_picture(), 2, row.transform);
         FrameList frames;
-        decode_video(path, 5.0, 200, 500, frames);
+        testing_support::keep_video(path, 5.0, 200, 500, frames);
         ASSERT_EQ(frames.size(), 2u);
         for (const FramePtr& frame : frames)
             EXPECT_EQ(frame->image, row.shown)
@@ -551,18 +557,14 @@ TEST(DecodeVideo, MemoryBudgetCountsFramesAtTheirTurnedSize)
     SKIP_WITHOUT_VIDEO();
     if (const auto why = testing_support::clip_writing_unavailable())
         GTEST_SKIP() << *why;
-    struct BudgetGuard {
-        std::size_t saved = frame_memory_budget();
-        ~BudgetGuard() { set_frame_memory_budget(saved); }
-    } guard;
     // Room for one frame of 6 x 4 (96 bytes) and not a second.
-    set_frame_memory_budget(150);
+    const FrameBudget budget{150};
     TempFolder folder;
     const std::filesystem::path path = folder.path() / "turned.mov";
     write_png_clip(path, marked_picture(), 3, DisplayTransform{90});
     FrameList frames;
     try {
-        decode_video(path, 5.0, 200, 500, frames);
+        testing_support::keep_video(path, 5.0, 200, 500, frames, TaskToken::unattended(), budget);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("its 3 frames of 4 x 6 pixels"), std::string::npos)
@@ -577,7 +579,7 @@ TEST(DecodeVideo, BuildWithoutVideoDecodingExplainsWhy)
         GTEST_SKIP() << "built with video decoding";
     FrameList frames;
     try {
-        decode_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 500, frames);
+        testing_support::keep_video(video_fixture("colours_25fps.mp4"), 10.0, 100, 500, frames);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Video import module was not bundled correctly. Rebuild with "

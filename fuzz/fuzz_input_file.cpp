@@ -1,6 +1,10 @@
 #include "fuzz_input_file.h"
 
+#include "base/error.h"
 #include "frames/frame_memory.h"
+#include "frames/keeping_sink.h"
+#include "frames/passing_sink.h"
+#include "frames/rgba_cache.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,9 +51,9 @@ const std::filesystem::path& write_fuzz_input(const std::uint8_t* data, std::siz
     return file.path;
 }
 
-void limit_frame_memory() { set_frame_memory_budget(FUZZ_FRAME_BUDGET); }
+namespace {
 
-void read_every_pixel(const SourceFrame&, const Image& picture, int)
+bool read_every_pixel(const SourceFrame&, const Image& picture, int)
 {
     unsigned sum = 0;
     for (std::size_t i = 0; i < picture.byte_size(); ++i)
@@ -57,6 +61,29 @@ void read_every_pixel(const SourceFrame&, const Image& picture, int)
     // Stored where the compiler cannot drop it, so the reads stay.
     volatile unsigned kept = sum;
     static_cast<void>(kept);
+    return true;
+}
+
+} // namespace
+
+void decode_both_ways(const std::uint8_t* data, std::size_t size, const Decode& decode)
+{
+    const std::filesystem::path& path = write_fuzz_input(data, size);
+    const FrameBudget budget{FUZZ_FRAME_BUDGET};
+    {
+        FrameList frames;
+        KeepingSink sink(path, frames, TaskToken::unattended(), budget, RgbaCache::make());
+        try {
+            decode(path, sink);
+        } catch (const Error&) {
+        }
+    }
+    FrameList passed;
+    PassingSink sink(path, passed, read_every_pixel, TaskToken::unattended(), budget);
+    try {
+        decode(path, sink);
+    } catch (const Error&) {
+    }
 }
 
 } // namespace vantelle::fuzzing

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "frames/source_frame.h"
+#include "frames/frame_sink.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 namespace vantelle::fuzzing {
 
@@ -13,12 +14,13 @@ namespace vantelle::fuzzing {
 // that file, which is removed at exit.
 const std::filesystem::path& write_fuzz_input(const std::uint8_t* data, std::size_t size);
 
-// Keeps every input's decoded frames within a small budget, so a legitimately huge declared
-// picture ends in the loader's own clean refusal instead of the fuzzer's memory limit.
-void limit_frame_memory();
-
-// A picture visitor for the passing decoders that reads every byte it is shown, so a sanitizer
-// sees any picture that is shorter than it says.
-void read_every_pixel(const SourceFrame& frame, const Image& picture, int expected);
+// Writes the input and runs `decode` on it twice: into a sink that keeps every frame, and into
+// one that passes each picture on to a reader of every byte, so a sanitizer sees any picture
+// shorter than it says. Both keep the frames within a small budget, so a legitimately huge
+// declared picture ends in the loader's own clean refusal instead of the fuzzer's memory limit.
+// Either may refuse the input with an Error; anything else (a crash, a sanitizer report, a leak,
+// another exception) is a fault.
+using Decode = std::function<void(const std::filesystem::path& path, FrameSink& sink)>;
+void decode_both_ways(const std::uint8_t* data, std::size_t size, const Decode& decode);
 
 } // namespace vantelle::fuzzing

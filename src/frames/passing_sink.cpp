@@ -64,6 +64,8 @@ SinkReply PassingSink::add_frame(FrameImage image, int duration_ms)
     const FramePtr frame =
         append(FrameImage(image.size(), passed_picture(), image.opaque()), duration_ms);
     worker_.post([this, frame, image = std::move(image)] {
+        // The last picture's buffer goes back first, so that this one is read into it.
+        last_read_.reset();
         last_read_ = image.pixels();
         show(*frame, *last_read_);
     });

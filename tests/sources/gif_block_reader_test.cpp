@@ -131,26 +131,23 @@ TEST(GifBlockReader, WalksTheBlocksAsBrowsersRead)
 // they lie, their tables and their control blocks.
 TEST(GifBlockReader, ReadsTheConformanceFilesAsGiflibDoes)
 {
-    namespace fs = std::filesystem;
-    const fs::path suite = testing_support::gif_suite_dir();
-    if (!fs::is_directory(suite))
-        GTEST_SKIP() << "GIF conformance data not found at " << suite;
+    const std::vector<std::filesystem::path> files = testing_support::gif_suite_files();
+    if (files.empty())
+        GTEST_SKIP() << "GIF conformance data not found at " << testing_support::gif_suite_dir();
     int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(suite)) {
-        if (entry.path().extension() != ".gif")
-            continue;
+    for (const std::filesystem::path& path : files) {
         int error = 0;
-        GifFileType* gif = DGifOpenFileName(entry.path().string().c_str(), &error);
+        GifFileType* gif = DGifOpenFileName(path.string().c_str(), &error);
         if (!gif)
             continue;
         if (DGifSlurp(gif) != GIF_OK) {
             DGifCloseFile(gif, &error); // not well formed: the loader tests hold what is shown
             continue;
         }
-        SCOPED_TRACE(entry.path().string());
-        const std::string text = testing_support::read_file_bytes(entry.path());
+        SCOPED_TRACE(path.string());
+        const std::string text = testing_support::read_file_bytes(path);
         const Bytes file(text.begin(), text.end());
-        GifBlockReader reader(file, entry.path().filename().string());
+        GifBlockReader reader(file, path.filename().string());
         EXPECT_EQ(reader.read_screen(), (Size{gif->SWidth, gif->SHeight}));
         EXPECT_EQ(reader.read_global_table().size(),
                   gif->SColorMap ? 3 * std::size_t(gif->SColorMap->ColorCount) : 0);

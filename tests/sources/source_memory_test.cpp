@@ -108,21 +108,19 @@ TEST(GifMemoryNeed, CountsTheImagesTheDecoderComposesOntoTheScreen)
 // for frames it does not have.
 TEST(GifMemoryNeed, AgreesWithTheDecoderOnTheConformanceFiles)
 {
-    const fs::path suite = testing_support::gif_suite_dir();
-    if (!fs::is_directory(suite))
-        GTEST_SKIP() << "GIF conformance data not found at " << suite;
+    const std::vector<fs::path> files = testing_support::gif_suite_files();
+    if (files.empty())
+        GTEST_SKIP() << "GIF conformance data not found at " << testing_support::gif_suite_dir();
     int compared = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(suite)) {
-        if (entry.path().extension() != ".gif")
-            continue;
+    for (const fs::path& path : files) {
         FrameList frames;
         try {
-            testing_support::keep_gif(entry.path(), frames);
+            testing_support::keep_gif(path, frames);
         } catch (const Error&) {
             continue; // a damaged file: the decoder's verdict is what the user sees
         }
-        SCOPED_TRACE(entry.path().string());
-        const std::string bytes = testing_support::read_file_bytes(entry.path());
+        SCOPED_TRACE(path.string());
+        const std::string bytes = testing_support::read_file_bytes(path);
         EXPECT_EQ(gif_memory_need(bytes_of(bytes)).frames, frames.size());
         ++compared;
     }

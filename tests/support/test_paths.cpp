@@ -1,17 +1,31 @@
 #include "support/test_paths.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace vantelle::testing_support {
 
 std::filesystem::path test_data_dir() { return VANTELLE_TEST_DATA_DIR; }
 
 std::filesystem::path gif_suite_dir() { return VANTELLE_GIF_SUITE_DIR; }
+
+std::vector<std::filesystem::path> gif_suite_files()
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entries(gif_suite_dir(), error), end;
+         !error && entries != end; entries.increment(error))
+        if (entries->path().extension() == ".gif")
+            files.push_back(entries->path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 TempFolder::TempFolder(const std::string& hint)
 {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace vantelle::testing_support {
 
@@ -10,6 +11,9 @@ std::filesystem::path test_data_dir();
 
 // The GIF conformance data, read in place; may not exist.
 std::filesystem::path gif_suite_dir();
+
+// Every .gif file of the conformance data, in a stable order; none when the data is absent.
+std::vector<std::filesystem::path> gif_suite_files();
 
 // A fresh empty folder under the system's temporary folder, removed when the object dies.
 class TempFolder {

@@ -46,7 +46,7 @@ _vantelle_cli()
             _vantelle_cli_offer "$cur" None Keep-every-X-frame Adaptive-duplicate-removal
             return
             ;;
-        --start | --end | --fps | --crop | --every | --threshold | --max-frames)
+        --start | --end | --fps | --crop | --every | --threshold | --max-frames | --padding)
             COMPREPLY=()
             return
             ;;
@@ -58,7 +58,8 @@ _vantelle_cli()
     esac
 
     local settings="--atlas-size --columns --face --script-type --cull --every --threshold
-        --basic --no-basic --ping-pong --one-shot --split --pot --keep-motion --max-frames"
+        --basic --no-basic --ping-pong --one-shot --split --pot --keep-motion --max-frames
+        --sharp --bleed --padding --opaque"
     local per_source="--start --end --fps --crop"
     local flags
     case $command in

@@ -43,9 +43,9 @@ CellCorner cell_corner(const AtlasGrid& grid, std::size_t index)
 }
 
 CellRecipe grid_cell_recipe(const AtlasGrid& grid, const std::optional<CropBox>& crop_box,
-                            const std::optional<Box>& motion)
+                            const std::optional<Box>& motion, const CellAids& aids)
 {
-    return {grid.layout.cell_w, grid.layout.cell_h, crop_box, motion};
+    return {grid.layout.cell_w, grid.layout.cell_h, crop_box, motion, aids};
 }
 
 } // namespace vantelle

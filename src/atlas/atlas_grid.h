@@ -30,17 +30,28 @@ struct CellCorner {
 };
 CellCorner cell_corner(const AtlasGrid& grid, std::size_t index);
 
-// How a frame is made into its cell: the cell's size and the boxes it is cut to.
+// What else a cell is made with: pixel art scaled by whole factors with nearest-neighbour
+// sampling, colour bled into its transparent pixels, and a margin of `padding` pixels on every
+// side filled with the frame's edge continued outward.
+struct CellAids {
+    bool sharp = false;
+    bool bleed = false;
+    int padding = 0;
+    friend bool operator==(const CellAids&, const CellAids&) = default;
+};
+
+// How a frame is made into its cell: the cell's size, the boxes it is cut to and the aids.
 struct CellRecipe {
     int cell_w = 1;
     int cell_h = 1;
     std::optional<CropBox> crop_box;
     std::optional<Box> motion;
+    CellAids aids;
     friend bool operator==(const CellRecipe&, const CellRecipe&) = default;
 };
 
 // The recipe of every cell on `grid`.
 CellRecipe grid_cell_recipe(const AtlasGrid& grid, const std::optional<CropBox>& crop_box,
-                            const std::optional<Box>& motion);
+                            const std::optional<Box>& motion, const CellAids& aids);
 
 } // namespace vantelle

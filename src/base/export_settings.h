@@ -30,6 +30,18 @@ struct ExportSettings {
     // Cuts every frame to the box all selected frames' visible pixels share, so that motion and
     // size changes survive in the cells.
     bool keep_motion_var = false;
+    // Scales pixel art by the largest whole factor that fits, each pixel a block, so its edges
+    // stay crisp.
+    bool sharp_scaling_var = false;
+    // Gives the fully transparent pixels of each cell the colour of the nearest visible one, so
+    // that filtering and lossy compression blend no dark halo into the frame's edge.
+    bool bleed_var = false;
+    // Pixels kept free on every side of a frame inside its cell, filled with the frame's edge
+    // continued outward, so smaller texture levels mix no neighbour into the frame (0 to 16).
+    std::string cell_padding_var = "0";
+    // Writes the atlas without alpha, the gaps between cells filled from their edges; heeded
+    // only when every selected frame is fully opaque.
+    bool opaque_atlas_var = false;
 };
 
 } // namespace vantelle

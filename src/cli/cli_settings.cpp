@@ -112,6 +112,18 @@ void add_setting_flags(CLI::App& command, SettingFlags& flags, bool per_source)
         .add_option("--max-frames", flags.max_frames,
                     "Max frames per atlas (default " + defaults.max_frames_per_atlas_var + ")")
         ->type_name("N");
+    command.add_flag(
+        "--sharp", flags.sharp,
+        "Pixel art (sharp scaling): enlarge frames by whole factors, pixels kept square");
+    command.add_flag("--bleed", flags.bleed,
+                     "Bleed colour into transparency, so edges get no dark halo in Second Life");
+    command
+        .add_option("--padding", flags.padding,
+                    "Cell padding in pixels, 0 to 16, filled with the frame's edge (default " +
+                        defaults.cell_padding_var + ")")
+        ->type_name("N");
+    command.add_flag("--opaque", flags.opaque,
+                     "Opaque atlas: written without alpha when every selected frame is opaque");
 }
 
 void apply_setting_flags(Studio& studio, const SettingFlags& flags)
@@ -138,6 +150,7 @@ void apply_setting_flags(Studio& studio, const SettingFlags& flags)
     assign(s.cull_every_var, flags.every);
     assign(s.dup_threshold_var, flags.threshold);
     assign(s.max_frames_per_atlas_var, flags.max_frames);
+    assign(s.cell_padding_var, flags.padding);
     if (flags.basic != 0)
         s.script_basic_var = flags.basic > 0;
     s.script_pingpong_var = s.script_pingpong_var || flags.ping_pong;
@@ -145,6 +158,9 @@ void apply_setting_flags(Studio& studio, const SettingFlags& flags)
     s.split_var = s.split_var || flags.split;
     s.pot_height_var = s.pot_height_var || flags.pot;
     s.keep_motion_var = s.keep_motion_var || flags.keep_motion;
+    s.sharp_scaling_var = s.sharp_scaling_var || flags.sharp;
+    s.bleed_var = s.bleed_var || flags.bleed;
+    s.opaque_atlas_var = s.opaque_atlas_var || flags.opaque;
     if (flags.crop) {
         studio.crop_box = parse_crop(*flags.crop);
         validate_crop_box(studio);

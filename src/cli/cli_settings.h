@@ -22,9 +22,10 @@ public:
 struct SettingFlags {
     std::optional<std::string> start, end, crop, fps;
     std::optional<std::string> atlas_size, columns, face, script_type, cull, every, threshold,
-        max_frames;
+        max_frames, padding;
     int basic = 0; // +1 for --basic, -1 for --no-basic, 0 when neither was given
     bool ping_pong = false, one_shot = false, split = false, pot = false, keep_motion = false;
+    bool sharp = false, bleed = false, opaque = false;
 };
 
 // Registers the flags on a subcommand. `per_source` adds those that a load resets (range, FPS,

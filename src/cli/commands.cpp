@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include "atlas/atlas_builder.h"
 #include "base/error.h"
 #include "base/failure_text.h"
 #include "base/path_text.h"
@@ -50,6 +51,20 @@ int apply_flags_or_report(const SettingFlags& flags, Studio& studio, bool tell =
     if (tell)
         for (const std::string& notice : lenient_notices(flags, studio.settings))
             std::cerr << error_line(notice) << "\n";
+    // Like the window, which offers the setting only then, the export heeds it only for frames
+    // that are all opaque; the user should know the atlas keeps its alpha.
+    if (tell && flags.opaque && !studio.frames.empty()) {
+        bool opaque = false;
+        try {
+            opaque = every_frame_opaque(selected_source_frames(studio));
+        } catch (const std::exception&) {
+            opaque = true; // the export reports what is wrong with the selection
+        }
+        if (!opaque)
+            std::cerr << error_line("--opaque: a selected frame has transparent pixels; the atlas "
+                                    "keeps its alpha")
+                      << "\n";
+    }
     return 0;
 }
 

@@ -64,6 +64,8 @@ std::vector<std::string> lenient_notices(const SettingFlags& flags, const Export
          [](const ExportSettings& s) { return duplicate_threshold(s); }},
         {"--max-frames", flags.max_frames, true,
          [](const ExportSettings& s) { return double(max_frames_per_atlas(s)); }},
+        {"--padding", flags.padding, true,
+         [](const ExportSettings& s) { return double(cell_padding(s)); }},
     };
     std::vector<std::string> notices;
     for (const LenientFlag& reader : readers) {

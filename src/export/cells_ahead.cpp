@@ -75,13 +75,18 @@ ExportPlanAhead plan_ahead(const ExportSettings& settings_before_load, const Fra
         after_load_source(planned);
         settle(planned);
         const ExportPlan plan = plan_export(planned);
+        // An opaque atlas is filled whole before it is encoded, which rows encoded as their
+        // cells arrive cannot wait for.
+        if (plan.opaque)
+            return {};
         const LayoutSettings layout = read_layout_settings(planned.settings);
         ExportPlanAhead ahead;
         double bytes_ahead = 0;
         for (const FrameList& chunk : plan.chunks) {
             AtlasUnderWay atlas;
             atlas.grid = atlas_grid(static_cast<int>(chunk.size()), plan.trimmed, layout);
-            atlas.recipe = grid_cell_recipe(atlas.grid, planned.crop_box, plan.motion);
+            atlas.recipe = grid_cell_recipe(atlas.grid, planned.crop_box, plan.motion,
+                                            cell_aids(planned.settings));
             atlas.cells_missing.assign(static_cast<std::size_t>(atlas.grid.layout.rows), 0);
             // Its cells and its picture, each at most the atlas's size.
             bytes_ahead += 2.0 * static_cast<double>(rgba_byte_count(atlas.grid.size.width,
@@ -130,8 +135,9 @@ public:
             !frame.image.shares_picture_with(last_image_)) {
             const CellRecipe& recipe = atlas.recipe;
             try {
-                last_cell_ = std::make_shared<const Image>(prepare_frame(
-                    picture, recipe.cell_w, recipe.cell_h, recipe.crop_box, recipe.motion));
+                last_cell_ = std::make_shared<const Image>(
+                    prepare_frame(picture, recipe.cell_w, recipe.cell_h, recipe.crop_box,
+                                  recipe.motion, recipe.aids));
             } catch (const Error&) {
                 // The export meets the same failure with the picture read again, and says so.
                 return false;
@@ -166,7 +172,7 @@ private:
             atlas.encoder = std::make_unique<PngRowEncoder>(grid.size);
         }
         const CellCorner corner = cell_corner(grid, index);
-        composite_over(atlas.image, cell, corner.x, corner.y);
+        copy_into(atlas.image, cell, corner.x, corner.y);
         const std::size_t cols = static_cast<std::size_t>(grid.layout.cols);
         --atlas.cells_missing[index / cols];
         const int rows = grid.layout.rows;

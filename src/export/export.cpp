@@ -95,6 +95,8 @@ ExportPlan plan_export(const Studio& studio)
     plan.trimmed = cell_source_size(selected, studio.settings, studio.crop_box, remembered);
     if (studio.settings.keep_motion_var)
         plan.motion = motion_box(selected, studio.crop_box, remembered);
+    // A frame with transparency would lose it, so the setting waits for an opaque selection.
+    plan.opaque = studio.settings.opaque_atlas_var && every_frame_opaque(selected);
 
     // Checked before any file is written, so settings that cannot play leave nothing
     // half-exported.
@@ -136,14 +138,24 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
             atlas_grid(static_cast<int>(chunk.size()), plan.trimmed, layout_settings);
         const std::string name = atlas_file_name(stem, grid.size, i, total);
         const std::filesystem::path path = folder / path_from_utf8(name);
-        if (const std::string* png = encoded_atlas(
-                made_ahead, chunk, grid, grid_cell_recipe(grid, studio.crop_box, plan.motion)))
+        // Atlases encoded ahead keep their alpha; an opaque one is filled and encoded here.
+        const std::string* png =
+            plan.opaque ? nullptr
+                        : encoded_atlas(made_ahead, chunk, grid,
+                                        grid_cell_recipe(grid, studio.crop_box, plan.motion,
+                                                         cell_aids(studio.settings)));
+        if (png) {
             write_file_atomically(path, *png);
-        else
-            write_png(build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box,
-                                  plan.motion, made_ahead)
-                          .image,
-                      path);
+        } else {
+            BuiltAtlas atlas = build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box,
+                                           plan.motion, made_ahead);
+            if (plan.opaque) {
+                fill_for_opaque(atlas.image, grid, chunk.size());
+                write_opaque_png(atlas.image, path);
+            } else {
+                write_png(atlas.image, path);
+            }
+        }
         atlas_names.push_back(name);
         layouts.push_back({grid.layout.cols, grid.layout.rows, static_cast<int>(chunk.size())});
         task.report(TaskStepKind::AtlasesWritten, i + 1, total);

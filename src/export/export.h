@@ -23,6 +23,7 @@ struct ExportPlan {
     std::vector<FrameList> chunks; // one atlas each
     Size trimmed;                  // the shape every chunk's cells take
     std::optional<Box> motion;     // the box every frame is cut to, when motion is kept
+    bool opaque = false;           // atlases written without alpha
 };
 
 // Selects, chunks and measures the frames, then checks that the chunks can play and fit their

@@ -203,6 +203,18 @@ void composite_over(Image& destination, const Image& source, int left, int top)
     }
 }
 
+void copy_into(Image& destination, const Image& source, int left, int top)
+{
+    const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+    const int x1 = std::min(left + source.width(), destination.width());
+    const int y1 = std::min(top + source.height(), destination.height());
+    if (x1 <= x0)
+        return;
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(destination.row(y) + std::size_t(x0) * 4,
+                    source.row(y - top) + std::size_t(x0 - left) * 4, std::size_t(x1 - x0) * 4);
+}
+
 Image reduce(const Image& image, int factor)
 {
     if (factor <= 1)

@@ -59,6 +59,10 @@ Image shrink_to_fit(const Image& image, int max_width, int max_height, ResampleF
 // destination, and a fully transparent result is (0, 0, 0, 0).
 void composite_over(Image& destination, const Image& source, int left, int top);
 
+// Copies `source` into `destination` with its top-left corner at (left, top), every channel as
+// it is (a transparent pixel keeps its colour); whatever falls outside is dropped.
+void copy_into(Image& destination, const Image& source, int left, int top);
+
 // Mean absolute difference of the red, green and blue channels of two pictures of one size,
 // each channel averaged over all pixels, then the three averages averaged (0 to 255). Alpha is
 // ignored; two empty pictures give 0. Throws Error when the sizes differ.

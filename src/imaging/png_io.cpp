@@ -6,6 +6,7 @@
 
 #include <spng.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,14 +37,16 @@ int write_to_stream(spng_ctx*, void* user, void* data, std::size_t length)
 
 namespace {
 
-// Sets `ctx` up to encode an 8-bit RGBA picture of `size` into `write`'s stream.
-int start_encoding(spng_ctx* ctx, Size size, spng_rw_fn* write, void* stream)
+// Sets `ctx` up to encode an 8-bit picture of `size` into `write`'s stream, RGBA unless
+// `colour_type` says RGB.
+int start_encoding(spng_ctx* ctx, Size size, spng_rw_fn* write, void* stream,
+                   std::uint8_t colour_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA)
 {
     spng_ihdr ihdr{};
     ihdr.width = static_cast<std::uint32_t>(size.width);
     ihdr.height = static_cast<std::uint32_t>(size.height);
     ihdr.bit_depth = 8;
-    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    ihdr.color_type = colour_type;
     // libspng's default zlib level stays: faster levels cost about half again the file size
     // for a third less time on a 2048 x 2048 atlas, and file size is what uploads pay for.
     int status = spng_set_png_stream(ctx, write, stream);
@@ -75,6 +78,31 @@ void write_png(const Image& image, const std::filesystem::path& path, const File
                 status = spng_encode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_PNG,
                                            SPNG_ENCODE_FINALIZE);
             // A refusal of the disk reaches the user through write_file_atomically, with its cause.
+            if (status != 0)
+                throw Error(spng_strerror(status));
+        },
+        writer);
+}
+
+void write_opaque_png(const Image& image, const std::filesystem::path& path,
+                      const FileByteWriter& writer)
+{
+    if (image.empty())
+        throw Error("Cannot write an empty picture to " + describe(path) + ".");
+    std::vector<std::uint8_t> rgb(image.byte_size() / 4 * 3);
+    for (std::size_t i = 0, o = 0; i < image.byte_size(); i += 4, o += 3)
+        std::memcpy(rgb.data() + o, image.data() + i, 3);
+    write_file_atomically(
+        path,
+        [&](std::ostream& out) {
+            SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
+            if (!ctx)
+                throw Error("not enough memory");
+            int status = start_encoding(ctx.get(), image.size(), write_to_stream, &out,
+                                        SPNG_COLOR_TYPE_TRUECOLOR);
+            if (status == 0)
+                status = spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG,
+                                           SPNG_ENCODE_FINALIZE);
             if (status != 0)
                 throw Error(spng_strerror(status));
         },

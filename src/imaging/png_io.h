@@ -17,6 +17,10 @@ namespace vantelle {
 void write_png(const Image& image, const std::filesystem::path& path,
                const FileByteWriter& writer = hand_to_file);
 
+// Writes `image` as an 8-bit RGB PNG, its alpha left out, otherwise as write_png does.
+void write_opaque_png(const Image& image, const std::filesystem::path& path,
+                      const FileByteWriter& writer = hand_to_file);
+
 // Makes the bytes write_png writes for a picture of `size`, from its rows handed over in order,
 // so that encoding can start before the lower rows exist.
 class PngRowEncoder {

@@ -1,10 +1,18 @@
 #include "atlas/atlas_builder.h"
 
+#include "base/constants.h"
 #include "base/error.h"
+#include "imaging/image_ops.h"
 #include "support/frames.h"
 #include "support/image_art.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
 
 namespace vantelle {
 namespace {
@@ -274,6 +282,217 @@ TEST(BuildAtlas, FailsWhenAFrameCannotBeFitted)
     s.size_var = "512";
     s.columns_var = "32";
     EXPECT_THROW(build_atlas(frames, {64, 64}, s, std::nullopt), Error);
+}
+
+// Every distinct pixel value of `image`.
+std::set<std::array<std::uint8_t, 4>> colours_in(const Image& image)
+{
+    std::set<std::array<std::uint8_t, 4>> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const Rgba p = image.pixel(x, y);
+            colours.insert({p.r, p.g, p.b, p.a});
+        }
+    return colours;
+}
+
+// An n x n board of one-pixel squares, red where x + y is even, blue elsewhere.
+Image checker(int n)
+{
+    Image image(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            image.set_pixel(x, y, (x + y) % 2 ? Rgba{0, 0, 255, 255} : Rgba{255, 0, 0, 255});
+    return image;
+}
+
+TEST(PrepareFrame, SharpScalingKeepsPixelArtToItsOwnColours)
+{
+    using Colours = std::set<std::array<std::uint8_t, 4>>;
+    const Colours two = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    Colours framed = two;
+    framed.insert({0, 0, 0, 0});
+    struct Row {
+        int cell;
+        Colours expected;
+    };
+    const Row table[] = {
+        {144, two},    // 18 times, filling the cell
+        {150, framed}, // still 18 times, centred with 3 transparent pixels around
+        {8, two},      // as it is
+    };
+    const Image art = checker(8);
+    for (const Row& r : table) {
+        SCOPED_TRACE(testing::Message() << r.cell << "-pixel cell");
+        const Image cell =
+            prepare_frame(art, r.cell, r.cell, std::nullopt, std::nullopt, CellAids{.sharp = true});
+        EXPECT_EQ(colours_in(cell), r.expected);
+    }
+    const Image placed =
+        prepare_frame(art, 150, 150, std::nullopt, std::nullopt, CellAids{.sharp = true});
+    EXPECT_EQ(placed.pixel(3, 3), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(placed.pixel(20, 3), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(placed.pixel(21, 3), (Rgba{0, 0, 255, 255}));
+    // Without it the usual filter blends the squares' edges.
+    EXPECT_GT(colours_in(prepare_frame(art, 144, 144, std::nullopt)).size(), 2u);
+    // A frame larger than the cell is shrunk as usual.
+    const Image big = checker(16);
+    EXPECT_EQ(prepare_frame(big, 10, 10, std::nullopt, std::nullopt, CellAids{.sharp = true}),
+              prepare_frame(big, 10, 10, std::nullopt));
+}
+
+TEST(PrepareFrame, PaddingFitsTheFrameInsideAndRepeatsItsEdge)
+{
+    // Enlarged twice into the 4 x 4 inside a 1-pixel margin, whose pixels repeat the edge.
+    const Image art = image_from_art({"rg", "bk"});
+    const Image cell =
+        prepare_frame(art, 6, 6, std::nullopt, std::nullopt, CellAids{.sharp = true, .padding = 1});
+    const Image expected = image_from_art({
+        "rrrggg",
+        "rrrggg",
+        "rrrggg",
+        "bbbkkk",
+        "bbbkkk",
+        "bbbkkk",
+    });
+    EXPECT_EQ(cell, expected) << describe_difference(expected, cell);
+    // A padding wider than the cell allows leaves the frame its middle pixel.
+    EXPECT_EQ(prepare_frame(art, 3, 3, std::nullopt, std::nullopt, CellAids{.padding = 16}).size(),
+              (Size{3, 3}));
+}
+
+TEST(PrepareFrame, BleedingColoursOnlyTheTransparentPixels)
+{
+    // A green disc on transparency, scaled with its soft edge.
+    Image disc(20, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if ((x - 9.5) * (x - 9.5) + (y - 9.5) * (y - 9.5) < 81)
+                disc.set_pixel(x, y, {30, 200, 60, 255});
+    const Image plain = prepare_frame(disc, 33, 40, std::nullopt);
+    const Image bled =
+        prepare_frame(disc, 33, 40, std::nullopt, std::nullopt, CellAids{.bleed = true});
+    int coloured = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const Rgba before = plain.pixel(x, y), after = bled.pixel(x, y);
+            if (before.a != 0) {
+                ASSERT_EQ(after, before) << x << "," << y;
+                continue;
+            }
+            ASSERT_EQ(after.a, 0) << x << "," << y;
+            coloured += after.r + after.g + after.b > 0;
+        }
+    EXPECT_EQ(
+        coloured, 33 * 40 - [&] {
+            int visible = 0;
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x)
+                    visible += plain.pixel(x, y).a != 0;
+            return visible;
+        }());
+}
+
+// `image` with each channel, alpha too, averaged over the 3 x 3 pixels around (the edge
+// repeated), straight alpha as a filter unaware of transparency treats it.
+Image box_blur(const Image& image)
+{
+    Image out(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            int sum[4] = {};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Rgba p = image.pixel(std::clamp(x + dx, 0, image.width() - 1),
+                                               std::clamp(y + dy, 0, image.height() - 1));
+                    sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, sum[3] += p.a;
+                }
+            out.set_pixel(x, y,
+                          {std::uint8_t(sum[0] / 9), std::uint8_t(sum[1] / 9),
+                           std::uint8_t(sum[2] / 9), std::uint8_t(sum[3] / 9)});
+        }
+    return out;
+}
+
+// How much darker than the frame's yellow the darkest pixel that shows after a blur is.
+int darkest_halo(const Image& atlas)
+{
+    const Image blurred = box_blur(atlas);
+    int darkest = 0;
+    for (int y = 0; y < blurred.height(); ++y)
+        for (int x = 0; x < blurred.width(); ++x) {
+            const Rgba p = blurred.pixel(x, y);
+            if (p.a > 0)
+                darkest = std::max(darkest, 2 * 250 - p.r - p.g);
+        }
+    return darkest;
+}
+
+TEST(BuildAtlas, BleedingLeavesNoDarkHaloAfterABlur)
+{
+    // Yellow rings on transparency, four cells filling a 256 x 64 atlas.
+    Image ring(24, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const double d = (x - 11.5) * (x - 11.5) + (y - 11.5) * (y - 11.5);
+            if (d < 121 && d > 36)
+                ring.set_pixel(x, y, {250, 250, 0, 255});
+        }
+    const FrameList frames(4, frame_from(ring));
+    ExportSettings s;
+    s.size_var = "256";
+    const int without = darkest_halo(build_atlas(frames, {24, 24}, s, std::nullopt).image);
+    s.bleed_var = true;
+    const int with = darkest_halo(build_atlas(frames, {24, 24}, s, std::nullopt).image);
+    EXPECT_GT(without, 100);
+    EXPECT_LE(with, 4);
+}
+
+// Whether any texel of `mip` (the atlas reduced by `factor`) that covers a pixel of a frame's own
+// area (its cell less `padding`) holds some of another frame's colour: each frame is one pure
+// channel.
+bool neighbour_shows(const Image& mip, const AtlasGrid& grid, int count, int padding, int factor)
+{
+    for (int i = 0; i < count; ++i) {
+        const CellCorner corner = cell_corner(grid, std::size_t(i));
+        const int left = corner.x + padding, top = corner.y + padding;
+        const int right = corner.x + grid.layout.cell_w - padding;
+        const int bottom = corner.y + grid.layout.cell_h - padding;
+        for (int ty = top / factor; ty <= (bottom - 1) / factor; ++ty)
+            for (int tx = left / factor; tx <= (right - 1) / factor; ++tx) {
+                const Rgba p = mip.pixel(tx, ty);
+                const std::uint8_t channels[] = {p.r, p.g, p.b};
+                for (int c = 0; c < 3; ++c)
+                    if (c != i % 3 && channels[c] != 0)
+                        return true;
+            }
+    }
+    return false;
+}
+
+TEST(BuildAtlas, PaddingKeepsNeighboursOutOfSmallerTextureLevels)
+{
+    // Nine frames of red, green and blue in turn on a 3 x 3 grid of 85-pixel cells, whose
+    // edges do not fall on the 4-pixel blocks of the second halving.
+    FrameList frames;
+    for (int i = 0; i < 9; ++i) {
+        Rgba colour{0, 0, 0, 255};
+        (i % 3 == 0 ? colour.r : i % 3 == 1 ? colour.g : colour.b) = 255;
+        frames.push_back(frame_from(solid_image(20, 20, colour)));
+    }
+    ExportSettings s;
+    s.size_var = "256";
+    s.script_type_var = SCRIPT_TYPE_MANUAL_UV;
+    for (const int padding : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << "padding " << padding);
+        s.cell_padding_var = std::to_string(padding);
+        const BuiltAtlas atlas = build_atlas(frames, {20, 20}, s, std::nullopt);
+        const AtlasGrid grid = atlas_grid(9, {20, 20}, read_layout_settings(s));
+        ASSERT_EQ(std::pair(grid.layout.cols, grid.layout.rows), std::pair(3, 3));
+        ASSERT_NE(grid.layout.cell_w % 4, 0);
+        const Image mip2 = reduce(reduce(atlas.image, 2), 2);
+        EXPECT_EQ(neighbour_shows(mip2, grid, 9, padding, 4), padding == 0);
+    }
 }
 
 } // namespace

@@ -438,6 +438,52 @@ TEST(CliConvert, KeepsAVideosTransparencyInTheAtlas)
     EXPECT_GT(atlases, 0);
 }
 
+// The export aids' flags give the files the window writes with the same settings; an opaque atlas
+// is asked of a source with transparency in vain, and the command says so.
+TEST(CliConvert, TheExportAidsFlagsWriteWhatTheWindowWrites)
+{
+    struct Row {
+        const char* name;
+        std::filesystem::path source;
+        const char* flags;
+        std::string err;
+    };
+    const std::filesystem::path video =
+        testing_support::test_data_dir() / "video" / "colours_25fps.mp4";
+    std::vector<Row> table = {
+        {"transparent GIF", VANTELLE_SAMPLE_GIF, "--sharp --bleed --padding 40 --opaque",
+         "vantelle-cli: --padding 40 is too high; using 16\n"
+         "vantelle-cli: --opaque: a selected frame has transparent pixels; the atlas keeps its "
+         "alpha\n"},
+    };
+    if (video_decoding_available())
+        table.push_back({"opaque video", video, "--padding 3 --opaque", ""});
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        TempFolder temp;
+        const CliRun run =
+            run_cli(temp, "convert \"" + r.source.string() + "\" -o \"" +
+                              (temp.path() / "cli").string() + "\" --quiet " + r.flags);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.err, r.err);
+        Studio studio;
+        load_any_source(studio, r.source);
+        studio.settings.sharp_scaling_var = std::string(r.flags).find("--sharp") == 0;
+        studio.settings.bleed_var = studio.settings.sharp_scaling_var;
+        studio.settings.cell_padding_var = studio.settings.sharp_scaling_var ? "40" : "3";
+        studio.settings.opaque_atlas_var = true;
+        const std::vector<std::string> names =
+            export_to(studio, temp.path() / "window", export_stem(r.source));
+        for (const std::string& name : names)
+            EXPECT_TRUE(read_file_bytes(temp.path() / "cli" / name) ==
+                        read_file_bytes(temp.path() / "window" / name))
+                << name;
+        // Byte 25 of a PNG is its colour type: 6 with alpha, 2 without.
+        EXPECT_EQ(read_file_bytes(temp.path() / "cli" / names.front()).at(25),
+                  r.err.empty() ? 2 : 6);
+    }
+}
+
 TEST(CliEstimate, CallsAVideoAVideo)
 {
     if (!video_decoding_available())

@@ -37,6 +37,9 @@ TEST(LenientNotices, NameTheValueTheReadersUseInstead)
         {&F::max_frames, &S::max_frames_per_atlas_var, "x",
          "--max-frames x is not a number; using 64"},
         {&F::max_frames, &S::max_frames_per_atlas_var, "32", ""},
+        {&F::padding, &S::cell_padding_var, "40", "--padding 40 is too high; using 16"},
+        {&F::padding, &S::cell_padding_var, "-1", "--padding -1 is too low; using 0"},
+        {&F::padding, &S::cell_padding_var, "4", ""},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(r.text);

@@ -3,6 +3,7 @@
 
 #include "export/cells_ahead.h"
 
+#include "atlas/atlas_builder.h"
 #include "base/constants.h"
 #include "export/export.h"
 #include "frames/frame_memory.h"
@@ -167,6 +168,13 @@ TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
              s.settings.end_var = "5";
              s.settings.cull_mode_var = CULL_KEEP_EVERY_X;
          }},
+        {"sharp, bled and padded cells in an opaque atlas",
+         [](Studio& s) {
+             s.settings.sharp_scaling_var = true;
+             s.settings.bleed_var = true;
+             s.settings.cell_padding_var = "3";
+             s.settings.opaque_atlas_var = true;
+         }},
     };
     for (const std::filesystem::path& source : sources)
         for (const auto& c : cases) {
@@ -193,8 +201,9 @@ TEST(CellsAhead, FramesKeepNoPictureAndTheAtlasIsEncodedAhead)
     const ExportPlan plan = plan_export(studio);
     ASSERT_EQ(plan.chunks.size(), 1u);
     const AtlasGrid grid = atlas_grid(7, plan.trimmed, read_layout_settings(studio.settings));
-    const std::string* png = made.find_atlas({0, 1, 2, 3, 4, 5, 6}, grid,
-                                             grid_cell_recipe(grid, studio.crop_box, std::nullopt));
+    const std::string* png = made.find_atlas(
+        {0, 1, 2, 3, 4, 5, 6}, grid,
+        grid_cell_recipe(grid, studio.crop_box, std::nullopt, cell_aids(studio.settings)));
     ASSERT_NE(png, nullptr);
     const WrittenFiles loaded = export_loaded(gif, [](Studio&) {});
     const auto atlas = std::find_if(loaded.begin(), loaded.end(),

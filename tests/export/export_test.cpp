@@ -101,6 +101,46 @@ TEST(ExportTo, WritesEveryChunkWithItsOwnGridThenTheScripts)
     EXPECT_NE(controller.find("list COLUMNS = [8, 6];"), std::string::npos);
 }
 
+// The colour type in a PNG's header: 2 for RGB, 6 for RGBA.
+int png_colour_type(const std::filesystem::path& path)
+{
+    return static_cast<unsigned char>(read_file_bytes(path).at(25));
+}
+
+TEST(ExportTo, AnOpaqueAtlasHasNoAlphaAndItsGapsTakeTheCellsColours)
+{
+    struct Row {
+        const char* name;
+        bool opaque_setting;
+        bool a_frame_has_a_hole;
+        int colour_type;
+    };
+    const Row table[] = {
+        {"default", false, false, 6},
+        {"opaque", true, false, 2},
+        {"opaque asked, a frame with transparency", true, true, 6},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.name);
+        TempFolder temp;
+        // Seven 146-pixel cells on 1024: the second ends at 291, the third starts at 293.
+        Studio studio = walk_studio(7);
+        if (r.a_frame_has_a_hole) {
+            Image holed = solid_image(64, 64, {200, 10, 10, 255});
+            holed.set_pixel(30, 30, {});
+            studio.frames[3] = frame_from(holed, 100, 3);
+        }
+        studio.settings.opaque_atlas_var = r.opaque_setting;
+        export_to(studio, temp.path(), "walk");
+        const std::filesystem::path atlas = temp.path() / "walk_sl_atlas_1024x146.png";
+        EXPECT_EQ(png_colour_type(atlas), r.colour_type);
+        const Image image = read_png(atlas);
+        const Rgba red{200, 10, 10, 255};
+        EXPECT_EQ(image.pixel(291, 70), red);
+        EXPECT_EQ(image.pixel(292, 70), r.colour_type == 2 ? red : Rgba{});
+    }
+}
+
 // Stopped after `stop_after` atlases: those are this export's, every other name keeps the
 // earlier export's file, and no temporary file is left.
 TEST(ExportTo, AStoppedExportLeavesEachNameOldOrWholeAndSaysWhatItWrote)

@@ -46,7 +46,9 @@ std::string hex(std::uint64_t value)
 }
 
 // Every written atlas as "name hash-of-its-pixels", and every decoded frame's pixels in one hash,
-// so a change anywhere shows.
+// so a change anywhere shows. Each atlas file must also be exactly the RGBA PNG that its pixels
+// encode to, so that with its pixels its bytes stay the same, whatever the export settings
+// offer beside the defaults.
 std::vector<std::string> export_fingerprint(const std::filesystem::path& source,
                                             const std::optional<CropBox>& crop_box)
 {
@@ -68,6 +70,12 @@ std::vector<std::string> export_fingerprint(const std::filesystem::path& source,
             continue;
         const Image atlas = read_png(out.path() / name);
         fingerprint.push_back(name + " " + hex(fnv1a(atlas.data(), atlas.byte_size(), FNV_START)));
+        const std::filesystem::path again = out.path() / "again.png";
+        write_png(atlas, again);
+        EXPECT_TRUE(testing_support::read_file_bytes(out.path() / name) ==
+                    testing_support::read_file_bytes(again))
+            << name << " is not the plain RGBA encoding of its pixels";
+        std::filesystem::remove(again);
     }
     return fingerprint;
 }

@@ -142,6 +142,7 @@ void Vantelle::schedule_refresh()
 void Vantelle::refresh_outputs()
 {
     ++refresh_runs_;
+    _offer_opaque_atlas();
     update_estimate();
 }
 

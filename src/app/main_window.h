@@ -187,6 +187,8 @@ public:
     QLabel* warning_label = nullptr;
     QComboBox* start_combo = nullptr;
     QComboBox* end_combo = nullptr;
+    // Offered only while every frame of the range is opaque.
+    QWidget* opaque_check = nullptr;
     QProgressBar* progress = nullptr;
     // Beside the progress bar while work runs.
     RoundedButton* cancel_button = nullptr;
@@ -251,6 +253,8 @@ private:
               int high);
     PrettyCheckBox* _pretty_checkbox(QWidget* parent, const QString& text, BoolSetting setting,
                                      std::function<void()> command = {});
+    // Enables the opaque atlas check box only while the frames of the range are all opaque.
+    void _offer_opaque_atlas();
     // What follows every write of a text setting, by the user or the program.
     void _setting_written(TextSetting setting);
 

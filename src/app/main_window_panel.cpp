@@ -7,7 +7,9 @@
 #include "app/text_spin_box.h"
 #include "app/theme.h"
 #include "app/wrapped_label.h"
+#include "atlas/atlas_builder.h"
 #include "base/constants.h"
+#include "selection/frame_selection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 
 namespace vantelle {
@@ -130,6 +133,20 @@ void Vantelle::_fill_settings_rows(QGridLayout* grid)
     row = layout_check("Power-of-two atlas height", &S::pot_height_var);
     row = _combo(grid, row, "Columns", &S::columns_var, texts(SUPPORTED_COLUMNS));
     row = layout_check("Keep motion", &S::keep_motion_var);
+    // The aids change no figure of the estimate, so they recompute nothing.
+    const auto aid_check = [&](const QString& text, BoolSetting setting) {
+        pad_row(grid, row, 0, 5);
+        PrettyCheckBox* check = _pretty_checkbox(panel, text, setting);
+        // Their captions are long: they take the label column too, as splitting does.
+        grid->addWidget(check, 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN, Qt::AlignLeft);
+        ++row;
+        return check;
+    };
+    aid_check("Pixel art (sharp scaling)", &S::sharp_scaling_var);
+    aid_check("Bleed colour into transparency", &S::bleed_var);
+    row = _spin(grid, row, "Cell padding", &S::cell_padding_var, 0, MAX_CELL_PADDING);
+    opaque_check = aid_check("Opaque atlas", &S::opaque_atlas_var);
+    control_syncs_.push_back([this] { _offer_opaque_atlas(); });
 
     pad_row(grid, row, 14, 4);
     grid->addWidget(heading(panel, "Cull frames", 12), 3 * row + 1, LABEL_COLUMN, 1, COLUMN_SPAN,
@@ -280,6 +297,24 @@ PrettyCheckBox* Vantelle::_pretty_checkbox(QWidget* parent, const QString& text,
             command();
     });
     return check;
+}
+
+void Vantelle::_offer_opaque_atlas()
+{
+    // Culling only drops frames, so an opaque range is an opaque selection; the range alone is
+    // read here, cheaply, where duplicate removal would compare pictures.
+    bool opaque = false;
+    if (!studio_.frames.empty()) {
+        ExportSettings range = studio_.settings;
+        range.cull_mode_var = CULL_NONE;
+        try {
+            opaque =
+                every_frame_opaque(selected_source_frames(studio_.frames, range, studio_.crop_box));
+        } catch (const std::exception&) {
+            opaque = false; // a range that is not one offers nothing
+        }
+    }
+    opaque_check->setEnabled(opaque);
 }
 
 void Vantelle::_setting_written(TextSetting setting)

@@ -22,6 +22,18 @@ constexpr std::pair<std::string_view, std::string_view> HINTS[] = {
     {"Keep motion",
      "Cuts every frame to one shared box instead of trimming each on its own, so a sprite "
      "that moves or grows keeps its motion."},
+    {"Pixel art (sharp scaling)",
+     "Enlarges each frame by the largest whole factor that fits its cell, every pixel a square "
+     "block, so pixel art keeps crisp edges; a frame larger than its cell is shrunk as usual."},
+    {"Bleed colour into transparency",
+     "Gives the transparent pixels of each cell the colour of the nearest visible one, so "
+     "Second Life's filtering and compression draw no dark halo around the frames."},
+    {"Cell padding",
+     "Pixels kept free on every side of each frame and filled with its edge, so the smaller "
+     "versions of the texture seen from afar blend no neighbour into a frame."},
+    {"Opaque atlas",
+     "Fills the gaps between cells and writes the atlas without transparency; offered when "
+     "every selected frame is fully opaque."},
     {"Mode", "Which frames to leave out: none, all but every X-th, or near duplicates."},
     {"Every X", "With Keep every X frame, keeps one frame in this many."},
     {"Duplicate threshold",

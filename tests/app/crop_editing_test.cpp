@@ -190,7 +190,7 @@ TEST(CropEditing, UndoAndRedoStepThroughDragsAndResetsOfOneSource)
         EXPECT_TRUE(window.estimate_label->text().endsWith(crop_line(s.box)));
     }
     // Ctrl+Z in a text box undoes the typing there and leaves the crop alone.
-    key(window.spin_at(2), Qt::Key_Z, Qt::ControlModifier);
+    key(window.spin_at(3), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(window.studio().crop_box, b);
     // The menu's undo is the same step back; a drag after it drops the redo.
     open_crop_menu(window);

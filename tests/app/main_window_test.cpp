@@ -91,7 +91,7 @@ TEST(MainWindow, FreshWindowShowsTheFirstContentsAndDefaults)
     QStringList spins;
     for (TextSpinBox* spin : window.findChildren<TextSpinBox*>())
         spins << spin->text_value();
-    EXPECT_EQ(spins, (QStringList{"2", "1.5", "10", "64"}));
+    EXPECT_EQ(spins, (QStringList{"0", "2", "1.5", "10", "64"}));
     const ExportSettings& s = window.studio().settings;
     EXPECT_TRUE(s.script_basic_var && !s.script_pingpong_var && !s.script_oneshot_var &&
                 !s.split_var);
@@ -146,7 +146,7 @@ TEST(MainWindow, LoadFillsTheControlsAndAFailedLoadKeepsThem)
     EXPECT_EQ(window.start_combo->currentText(), "0");
     EXPECT_EQ(window.end_combo->currentText(), "11");
     EXPECT_EQ(window.file_label->text(), "orbit.gif");
-    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "14.286");
+    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(3)->text_value(), "14.286");
     EXPECT_EQ(window.studio().settings.fps_var, "14.286");
     EXPECT_EQ(window.info_label->text(), "Frames: 12   Current frame: 1 / 12   Size: 96 x 96");
     EXPECT_TRUE(window.estimate_label->text().startsWith(
@@ -209,7 +209,7 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     // (as every frame) once the mode uses them.
     window.combo_offering("Keep every X frame")->setCurrentIndex(1);
     emit window.combo_offering("Keep every X frame")->activated(1);
-    TextSpinBox* every = window.findChildren<TextSpinBox*>().at(0);
+    TextSpinBox* every = window.findChildren<TextSpinBox*>().at(1);
     QTest::keyClick(every, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(every, "x");
     settle(window);
@@ -218,7 +218,7 @@ TEST(MainWindow, SettingsChangesRefreshTheStatusLines)
     EXPECT_TRUE(window.estimate_label->text().startsWith("Selected after cull: 12 frames"));
 
     // Splitting recomputes at once, before any idle time.
-    TextSpinBox* max_frames = window.findChildren<TextSpinBox*>().at(3);
+    TextSpinBox* max_frames = window.findChildren<TextSpinBox*>().at(4);
     QTest::keyClick(max_frames, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(max_frames, "5");
     settle(window);
@@ -257,7 +257,7 @@ TEST(MainWindow, ControlsFollowTheStudioAndEachWriteRefreshesOnce)
     int runs = window.refresh_runs();
     window.set_setting(&ExportSettings::fps_var, "33");
     settle(window);
-    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "33");
+    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(3)->text_value(), "33");
     EXPECT_EQ(window.refresh_runs(), runs + 1);
     window.set_setting(&ExportSettings::script_type_var, "Manual UV");
     settle(window);
@@ -291,7 +291,7 @@ TEST(MainWindow, ControlsFollowTheStudioAndEachWriteRefreshesOnce)
     EXPECT_EQ(runs_at_end, runs + 1);
     EXPECT_EQ(window.refresh_runs(), runs + 4);
     EXPECT_EQ(window.end_combo->currentText(), "11");
-    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(2)->text_value(), "14.286");
+    EXPECT_EQ(window.findChildren<TextSpinBox*>().at(3)->text_value(), "14.286");
     EXPECT_EQ(window.combo_offering("Manual UV")->currentText(), "Manual UV");
 }
 
@@ -320,6 +320,50 @@ TEST(MainWindow, LayoutCheckBoxesRecomputeAtOnce)
     EXPECT_TRUE(window.estimate_label->text().contains("Atlas: 1024 x 1024\n"));
     QTest::mouseClick(motion, Qt::LeftButton);
     EXPECT_TRUE(window.studio().settings.keep_motion_var);
+}
+
+// The export aids sit with the layout settings, off at first; the opaque atlas is offered only
+// for a range of opaque frames.
+TEST(MainWindow, ExportAidsAreCheckBoxesAndANumberBox)
+{
+    ScriptedWindow window;
+    window.load_source(SAMPLE_GIF); // drawn on transparency
+    settle(window);
+    const auto check_box = [&](const QString& text) -> QCheckBox* {
+        for (QCheckBox* box : window.findChildren<QCheckBox*>())
+            if (box->text() == text)
+                return box;
+        return nullptr;
+    };
+    using S = ExportSettings;
+    const std::pair<const char*, bool S::*> aids[] = {
+        {"Pixel art (sharp scaling)", &S::sharp_scaling_var},
+        {"Bleed colour into transparency", &S::bleed_var},
+    };
+    for (const auto& [text, setting] : aids) {
+        SCOPED_TRACE(text);
+        QCheckBox* box = check_box(text);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_TRUE(window.studio().settings.*setting);
+    }
+    TextSpinBox* padding = window.spin_at(0);
+    EXPECT_EQ(padding->toolTip(), setting_hint("Cell padding"));
+    EXPECT_EQ(padding->text_value(), "0");
+    window.set_setting(&S::cell_padding_var, "4");
+    EXPECT_EQ(padding->text_value(), "4");
+
+    QCheckBox* opaque = check_box("Opaque atlas");
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_FALSE(opaque->isEnabled());
+    if (!video_decoding_available())
+        return;
+    window.load_source(testing_support::test_data_dir() / "video" / "colours_25fps.mp4");
+    settle(window);
+    EXPECT_TRUE(opaque->isEnabled());
+    QTest::mouseClick(opaque, Qt::LeftButton);
+    EXPECT_TRUE(window.studio().settings.opaque_atlas_var);
 }
 
 // A real press and release on the window's button with this caption.
@@ -683,7 +727,7 @@ TEST(MainWindow, ShortcutsActAfterTheFocusedControlHasTheKey)
     EXPECT_FALSE(window.preview_job->isActive());
 
     // In a spin box the arrow moves the text cursor and steps the preview as well.
-    TextSpinBox* fps = window.findChildren<TextSpinBox*>().at(2);
+    TextSpinBox* fps = window.findChildren<TextSpinBox*>().at(3);
     QLineEdit* edit = fps->findChild<QLineEdit*>();
     edit->setCursorPosition(2);
     QTest::keyClick(fps, Qt::Key_Left);
@@ -747,6 +791,10 @@ TEST(MainWindow, TabReachesTheControlsInReadingOrderAndSpacePressesAButtonOnce)
                                   "Power-of-two atlas height",
                                   "box",
                                   "Keep motion",
+                                  "Pixel art (sharp scaling)",
+                                  "Bleed colour into transparency",
+                                  "box",
+                                  "Opaque atlas",
                                   "box",
                                   "box",
                                   "box",
@@ -782,7 +830,7 @@ TEST(MainWindow, EverySettingExplainsItselfInOneSentence)
         settings.push_back(spin);
     for (QCheckBox* box : window.findChildren<QCheckBox*>())
         settings.push_back(box);
-    ASSERT_EQ(settings.size(), 17u);
+    ASSERT_EQ(settings.size(), 21u);
     const QRegularExpression one_sentence(R"(^[A-Z][^.]*(\.[^ .][^.]*)*\.$)");
     for (QWidget* setting : settings) {
         const QString hint = setting->toolTip();
@@ -796,7 +844,7 @@ TEST(MainWindow, EverySettingExplainsItselfInOneSentence)
             EXPECT_EQ(label->toolTip(), setting_hint(label->text()));
             ++captions;
         }
-    EXPECT_EQ(captions, 11);
+    EXPECT_EQ(captions, 12);
 }
 
 TEST(MainWindow, RecentFilesFollowSuccessfulLoadsAndOutliveTheWindow)

@@ -158,7 +158,7 @@ TEST(WindowLayout, TheWheelAndTheFocusScrollTheSettingsPanel)
     // or spin box the user has not clicked into, the wheel scrolls the panel and leaves the
     // setting as it was.
     QComboBox* script_type = window.combo_offering("Manual UV");
-    TextSpinBox* fps = window.spin_at(2);
+    TextSpinBox* fps = window.spin_at(3);
     QWidget* between = column(window, "settings_panel")->viewport();
     for (QWidget* over :
          {between, static_cast<QWidget*>(script_type), static_cast<QWidget*>(fps)}) {
@@ -183,10 +183,12 @@ TEST(WindowLayout, TheWheelAndTheFocusScrollTheSettingsPanel)
     EXPECT_EQ(bar->value(), held);
 
     // Tab walks the panel's controls; each one it reaches is scrolled into view.
+    // Focusing the first box shows it; Tab then walks down from the top.
     QWidget* start = window.start_combo;
-    start->setFocus(Qt::TabFocusReason);
-    ASSERT_EQ(bar->value(), 0);
     const QWidget* view = column(window, "settings_panel")->viewport();
+    start->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(view->rect().contains(rect_in(start, view)));
+    bar->setValue(0);
     int scrolled = 0;
     for (int i = 0; i < 16; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -168,12 +168,11 @@ TEST(CellsAhead, WritesWhatTheLoadedSourceWrites)
              s.settings.end_var = "5";
              s.settings.cull_mode_var = CULL_KEEP_EVERY_X;
          }},
-        {"sharp, bled and padded cells in an opaque atlas",
+        {"sharp, bled and padded cells",
          [](Studio& s) {
              s.settings.sharp_scaling_var = true;
              s.settings.bleed_var = true;
              s.settings.cell_padding_var = "3";
-             s.settings.opaque_atlas_var = true;
          }},
     };
     for (const std::filesystem::path& source : sources)
@@ -227,6 +226,8 @@ TEST(CellsAhead, TheLoadStopsWhenTheCellsCannotBeMadeAhead)
     } cases[] = {
         {"transparent pixels, which trimming reads", see_through, keep},
         {"duplicate removal", opaque, duplicates},
+        // Its gaps are filled once the whole atlas is there.
+        {"an opaque atlas", opaque, [](Studio& s) { s.settings.opaque_atlas_var = true; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,6 +25,7 @@ const char* kind_text(ScriptKind kind)
     case ScriptKind::TextureAnim: return "llSetTextureAnim";
     case ScriptKind::Controller: return "multi-atlas controller";
     case ScriptKind::ManualUv: return "Manual UV";
+    case ScriptKind::ManualUvController: return "Manual UV multi-atlas controller";
     }
     return "";
 }

@@ -34,11 +34,10 @@ struct ScriptedTexture {
 };
 
 // Which of the program's scripts was read.
-enum class ScriptKind { TextureAnim, Controller, ManualUv };
+enum class ScriptKind { TextureAnim, Controller, ManualUv, ManualUvController };
 
 // What one of the program's scripts does to its face. A Manual UV script steps its own frames
-// with a timer (see manual_uv_ticks in timeline.h); a controller plays `textures` in order, then
-// starts again.
+// with a timer; a controller plays `textures` in order, then starts again.
 struct ScriptPlan {
     std::string script_name;
     ScriptKind kind = ScriptKind::TextureAnim;
@@ -47,7 +46,7 @@ struct ScriptPlan {
 };
 
 // Reads the constants of an LSL script the program wrote (a single-atlas llSetTextureAnim or
-// Manual UV script, or a texture-animation controller) from its text. Throws Error naming
+// Manual UV script, or either kind of multi-atlas controller) from its text. Throws Error naming
 // `script_name` when the text is not one of the program's scripts or a value cannot be read.
 ScriptPlan read_script(std::string_view text, const std::string& script_name);
 

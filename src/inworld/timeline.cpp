@@ -83,6 +83,34 @@ void play_manual_uv(TimelineBuilder& builder, const ScriptedTexture& texture)
     }
 }
 
+// The program's Manual UV controller: frame 0 of the first atlas at the start, then each tick
+// shows the stored frame and steps to the next, moving to the next atlas after its last frame and
+// back to the first after the last atlas. Like the single script, it shows the first frame for two
+// periods.
+void play_manual_uv_controller(TimelineBuilder& builder,
+                               const std::vector<ScriptedTexture>& textures)
+{
+    const auto show = [&](double time, std::size_t atlas, int frame) {
+        const TextureAnim& anim = textures[atlas].anim;
+        builder.show(time, textures[atlas].texture_name, frame,
+                     frame_window(frame, anim.sizex, anim.sizey));
+    };
+    show(0.0, 0, 0);
+    const double rate = textures.front().anim.rate;
+    std::size_t atlas = 0;
+    int frame = 0;
+    for (long long tick = 1;; ++tick) {
+        const double time = static_cast<double>(tick) / rate;
+        if (builder.ended(time))
+            return;
+        show(time, atlas, frame);
+        if (++frame >= textures[atlas].anim.length) {
+            frame = 0;
+            atlas = (atlas + 1) % textures.size();
+        }
+    }
+}
+
 } // namespace
 
 UvWindow frame_window(int frame, int sizex, int sizey)
@@ -120,6 +148,7 @@ std::vector<TimelineEntry> timeline(const ScriptPlan& plan, double seconds)
         break;
     }
     case ScriptKind::ManualUv: play_manual_uv(builder, plan.textures.front()); break;
+    case ScriptKind::ManualUvController: play_manual_uv_controller(builder, plan.textures); break;
     case ScriptKind::Controller: {
         // Each texture plays once until its timer fires, then the next, round and round.
         double start = 0.0;

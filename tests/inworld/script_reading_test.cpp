@@ -82,6 +82,22 @@ TEST(ReadScript, ReadsTheControllersAtlasesInOrderWithTheirDurations)
     EXPECT_DOUBLE_EQ(plan.textures[1].duration.value(), 0.625);
 }
 
+TEST(ReadScript, ReadsTheManualUvControllersAtlasesWithoutDurations)
+{
+    const std::string text = make_manual_uv_multi_atlas_controller(
+        {"m_part_01.png", "m_part_02.png"}, {{4, 4, 16}, {3, 2, 5}}, settings_with("3", "6"));
+    const ScriptPlan plan = read_script(text, "m_manual_uv_multi_atlas_controller.lsl");
+    EXPECT_EQ(plan.kind, ScriptKind::ManualUvController);
+    EXPECT_EQ(plan.face, 3);
+    ASSERT_EQ(plan.textures.size(), 2u);
+    EXPECT_EQ(plan.textures[1].texture_name, "m_part_02");
+    EXPECT_EQ(std::tuple(plan.textures[1].anim.sizex, plan.textures[1].anim.sizey,
+                         plan.textures[1].anim.length),
+              std::tuple(3, 2, 5));
+    EXPECT_DOUBLE_EQ(plan.textures[0].anim.rate, 6.0);
+    EXPECT_FALSE(plan.textures[0].duration);
+}
+
 TEST(ReadScript, ReadsTheManualUvModes)
 {
     const char* modes[] = {"basic", "pingpong", "oneshot"};

@@ -150,6 +150,22 @@ TEST(Timeline, ManualUvHoldsFrameZeroForTwoTicksAndStepsAsItsScriptDoes)
     }
 }
 
+TEST(Timeline, TheManualUvControllerStepsThroughEveryAtlasOnItsOwnTimer)
+{
+    ScriptedTexture a, b;
+    a.texture_name = "a";
+    a.anim = {AnimMode::OneShot, 2, 1, 0, 2, 1.0};
+    b.texture_name = "b";
+    b.anim = {AnimMode::OneShot, 1, 1, 0, 1, 1.0};
+    const std::vector<TimelineEntry> entries =
+        timeline({"c.lsl", ScriptKind::ManualUvController, 0, {a, b}}, 5.5);
+    std::vector<std::string> names;
+    for (const TimelineEntry& e : entries)
+        names.push_back(e.texture_name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "a", "b", "a", "a"}));
+    expect_shown(entries, {{0, 0}, {2, 1}, {3, 0}, {4, 0}, {5, 1}});
+}
+
 TEST(Timeline, RefusesASpanThatIsNotPositive)
 {
     const ScriptPlan plan = single_plan(AnimMode::Loop, 2, 1.0);

@@ -25,11 +25,11 @@ _vantelle_cli()
     elif [[ $prev == = ]] && ((COMP_CWORD > 1)); then
         prev=${COMP_WORDS[COMP_CWORD - 2]}
     fi
-    local commands="estimate convert batch extract help"
+    local commands="estimate convert batch extract play-as-sl help"
     local command="" i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            estimate | convert | batch | extract | help)
+            estimate | convert | batch | extract | play-as-sl | help)
                 command=${COMP_WORDS[i]}
                 break
                 ;;
@@ -39,6 +39,7 @@ _vantelle_cli()
     # A choice is offered with '-' for its spaces, which the program reads as the space.
     case $prev in
         --atlas-size) _vantelle_cli_offer "$cur" 512 1024 2048; return ;;
+        --upload-side) _vantelle_cli_offer "$cur" 1024 2048; return ;;
         --columns) _vantelle_cli_offer "$cur" Auto 1 2 3 4 5 6 8 10 12 16 20 24 32; return ;;
         --face) _vantelle_cli_offer "$cur" ALL_SIDES 0 1 2 3 4 5; return ;;
         --script-type) _vantelle_cli_offer "$cur" llSetTextureAnim Manual-UV; return ;;
@@ -46,7 +47,8 @@ _vantelle_cli()
             _vantelle_cli_offer "$cur" None Keep-every-X-frame Adaptive-duplicate-removal
             return
             ;;
-        --start | --end | --fps | --crop | --every | --threshold | --max-frames | --padding)
+        --start | --end | --fps | --crop | --every | --threshold | --max-frames | --padding | \
+            --script | --mip | --seconds)
             COMPREPLY=()
             return
             ;;
@@ -68,6 +70,7 @@ _vantelle_cli()
         convert) flags="-h --help -o --output $per_source $settings --quiet --clean --json" ;;
         batch) flags="-h --help -o --output $settings --quiet" ;;
         extract) flags="-h --help -o --output" ;;
+        play-as-sl) flags="-h --help -o --output --script --mip --seconds --upload-side --json" ;;
         help) flags="-h --help" ;;
     esac
 

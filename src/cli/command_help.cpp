@@ -28,6 +28,9 @@ constexpr CommandExamples EXAMPLES[] = {
       "vantelle-cli batch *.gif -o out --atlas-size 512 --cull keep-every-x-frame --every 3"}},
     {"extract",
      {"vantelle-cli extract clip.mp4 -o frames", "vantelle-cli extract animation.gif -o frames"}},
+    {"play-as-sl",
+     {"vantelle-cli play-as-sl out -o frames",
+      "vantelle-cli play-as-sl out -o frames --script orbit_ping_pong.lsl --mip 2 --seconds 3"}},
     {"help", {"vantelle-cli help", "vantelle-cli help convert"}},
 };
 

@@ -2,14 +2,20 @@
 // settings given as the texts the window's controls would hold.
 #include "base/constants.h"
 #include "base/path_text.h"
+#include "cli/choice_option.h"
 #include "cli/command_help.h"
 #include "cli/commands.h"
+#include "cli/play_as_sl.h"
 #include "cli/usage_errors.h"
+#include "inworld/mip_levels.h"
 #include "platform/program_arguments.h"
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,39 @@ int main(int argc, char** argv)
     extract->add_option("INPUT", input, "GIF, WebP, PNG or video file")->required();
     extract->add_option("-o,--output", output, "Frames folder")->required();
 
+    CLI::App* play = app.add_subcommand(
+        "play-as-sl", "Play an export as Second Life would and write what the face shows");
+    std::string export_folder;
+    PlayOptions play_options;
+    std::optional<std::string> upload_side;
+    play->add_option("EXPORT_FOLDER", export_folder, "A folder an export wrote")->required();
+    play->add_option("-o,--output", output, "Folder for the face's pictures")->required();
+    // The checks' own words would crowd the help's flag column; the descriptions say the range.
+    play->add_option("--mip", play_options.mip_level,
+                     "Mip level the face shows, 0 to 4 (default 0)")
+        ->type_name("LEVEL")
+        ->check(CLI::Range(0, MAX_MIP_LEVEL).description(""));
+    play->add_option("--seconds", play_options.seconds, "Seconds to play (default 10)")
+        ->type_name("SECONDS")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                double value = 0.0;
+                const auto [end, code] =
+                    std::from_chars(text.data(), text.data() + text.size(), value);
+                const bool whole = code == std::errc() && end == text.data() + text.size();
+                return whole && value > 0.0 && std::isfinite(value)
+                           ? ""
+                           : "Value " + text + " is not a positive number of seconds";
+            },
+            ""));
+    play->add_option("--script", play_options.script_name,
+                     "Script file to play (default the controller, else the basic loop, "
+                     "ping-pong or one-shot)")
+        ->type_name("NAME");
+    add_choice_option(*play, "--upload-side", upload_side, "Largest uploaded side",
+                      {"1024", "2048"}, "1024");
+    play->add_flag("--json", json, "Print the sizes and the timeline as one JSON object");
+
     std::string help_topic;
     CLI::App* help = add_help_command(app, help_topic);
     add_help_texts(app);
@@ -96,5 +135,10 @@ int main(int argc, char** argv)
         return run_convert(paths(inputs), path(output), convert_flags, quiet, json, clean);
     if (*batch)
         return run_batch(paths(batch_inputs), path(output), batch_flags, quiet);
+    if (*play) {
+        if (upload_side)
+            play_options.max_side = std::stoi(*upload_side);
+        return run_play_as_sl(path(export_folder), play_options, path(output), json);
+    }
     return run_extract(path(input), path(output));
 }

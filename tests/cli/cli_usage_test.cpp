@@ -53,7 +53,7 @@ TEST(CliTypos, NameTheNearestCommandOrFlag)
                                      "with --help for more information"},
         {"help conver", "vantelle-cli: help: unknown command \"conver\". Did you mean convert?"},
         {"", "vantelle-cli: no command given; the commands are estimate, convert, batch, "
-             "extract, help; run with --help for more information"},
+             "extract, play-as-sl, help; run with --help for more information"},
     };
     TempFolder temp;
     for (const Row& r : table) {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "inworld/script_reading.h"
+
+#include <string>
+#include <vector>
+
+namespace vantelle {
+
+// The part of a texture a face shows, in fractions of the texture's width and height, measured
+// from its top-left corner.
+struct UvWindow {
+    double left = 0.0;
+    double top = 0.0;
+    double width = 1.0;
+    double height = 1.0;
+    friend bool operator==(const UvWindow&, const UvWindow&) = default;
+};
+
+// The window of frame `frame` of a sizex x sizey grid: exactly 1/sizex by 1/sizey, frames
+// numbered left to right, then top to bottom, from 0.
+UvWindow frame_window(int frame, int sizex, int sizey);
+
+// What a face starts to show at `time` seconds after the script started.
+struct TimelineEntry {
+    double time = 0.0;
+    std::string texture_name;
+    int frame = -1; // the grid cell shown; -1 while the whole texture shows
+    UvWindow window;
+};
+
+// The frame indexes `anim` shows, in order, for its frames 0, 1, 2 ... after it starts; one-shot
+// animations stop at their last frame, so their list is `length` long, and looping ones repeat
+// this list. Ping-pong plays forward, then back without showing either end frame twice in a row:
+// 0 1 2 3 2 1, 0 1 2 3 2 1 ... for four frames. The wiki does not spell this out; it is what the
+// program's own Manual UV ping-pong does, and the turn we assume the viewer makes.
+std::vector<int> anim_cycle(const TextureAnim& anim);
+
+// Every change of what the plan's face shows during the first `seconds` seconds (entries with
+// time below `seconds`), in time order; a picture that stays the same adds no entry. Timers are
+// taken as exact, though the simulator runs them at its own frame rate. Throws Error unless
+// `seconds` is a positive finite number.
+std::vector<TimelineEntry> timeline(const ScriptPlan& plan, double seconds);
+
+} // namespace vantelle

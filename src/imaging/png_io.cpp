@@ -63,25 +63,38 @@ int append_to_string(spng_ctx*, void* user, void* data, std::size_t length)
 
 } // namespace
 
-void write_png(const Image& image, const std::filesystem::path& path, const FileByteWriter& writer)
+namespace {
+
+// Writes `pixels` (8-bit samples of `colour_type`, rows packed) as a PNG picture of `size` to
+// `path`, whole or not at all.
+void write_encoded(const std::filesystem::path& path, Size size, std::uint8_t colour_type,
+                   const std::uint8_t* pixels, std::size_t bytes, const FileByteWriter& writer)
 {
-    if (image.empty())
-        throw Error("Cannot write an empty picture to " + describe(path) + ".");
     write_file_atomically(
         path,
         [&](std::ostream& out) {
             SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
             if (!ctx)
                 throw Error("not enough memory");
-            int status = start_encoding(ctx.get(), image.size(), write_to_stream, &out);
+            int status = start_encoding(ctx.get(), size, write_to_stream, &out, colour_type);
             if (status == 0)
-                status = spng_encode_image(ctx.get(), image.data(), image.byte_size(), SPNG_FMT_PNG,
-                                           SPNG_ENCODE_FINALIZE);
+                status =
+                    spng_encode_image(ctx.get(), pixels, bytes, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
             // A refusal of the disk reaches the user through write_file_atomically, with its cause.
             if (status != 0)
                 throw Error(spng_strerror(status));
         },
         writer);
+}
+
+} // namespace
+
+void write_png(const Image& image, const std::filesystem::path& path, const FileByteWriter& writer)
+{
+    if (image.empty())
+        throw Error("Cannot write an empty picture to " + describe(path) + ".");
+    write_encoded(path, image.size(), SPNG_COLOR_TYPE_TRUECOLOR_ALPHA, image.data(),
+                  image.byte_size(), writer);
 }
 
 void write_opaque_png(const Image& image, const std::filesystem::path& path,
@@ -92,21 +105,7 @@ void write_opaque_png(const Image& image, const std::filesystem::path& path,
     std::vector<std::uint8_t> rgb(image.byte_size() / 4 * 3);
     for (std::size_t i = 0, o = 0; i < image.byte_size(); i += 4, o += 3)
         std::memcpy(rgb.data() + o, image.data() + i, 3);
-    write_file_atomically(
-        path,
-        [&](std::ostream& out) {
-            SpngHandle ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-            if (!ctx)
-                throw Error("not enough memory");
-            int status = start_encoding(ctx.get(), image.size(), write_to_stream, &out,
-                                        SPNG_COLOR_TYPE_TRUECOLOR);
-            if (status == 0)
-                status = spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG,
-                                           SPNG_ENCODE_FINALIZE);
-            if (status != 0)
-                throw Error(spng_strerror(status));
-        },
-        writer);
+    write_encoded(path, image.size(), SPNG_COLOR_TYPE_TRUECOLOR, rgb.data(), rgb.size(), writer);
 }
 
 struct PngRowEncoder::State {

@@ -7,6 +7,7 @@
 #include "studio/load_source.h"
 #include "support/ffmpeg_tool.h"
 #include "support/image_sequence.h"
+#include "support/private_temp_folder.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,41 +161,16 @@ TEST(CliConvert, JsonDescribesWhatWasWritten)
     EXPECT_EQ(indices, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
-// The variable std::filesystem::temp_directory_path reads first.
-#if defined(_WIN32)
-constexpr const char* TEMPORARY_FOLDER_VARIABLE = "TMP";
-void set_variable(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
-void unset_variable(const char* name) { _putenv_s(name, ""); }
-#else
-constexpr const char* TEMPORARY_FOLDER_VARIABLE = "TMPDIR";
-void set_variable(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
-void unset_variable(const char* name) { ::unsetenv(name); }
-#endif
-
 // The temporary folder of the runs below, whose spooled copies of standard input must be gone
 // when each run ends.
 class StandardInputRun : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv(TEMPORARY_FOLDER_VARIABLE);
-        old_tmpdir_ = old ? std::optional<std::string>(old) : std::nullopt;
-        set_variable(TEMPORARY_FOLDER_VARIABLE, spool_.path().string());
-    }
-    void TearDown() override
-    {
-        if (old_tmpdir_)
-            set_variable(TEMPORARY_FOLDER_VARIABLE, *old_tmpdir_);
-        else
-            unset_variable(TEMPORARY_FOLDER_VARIABLE);
-    }
-    bool spool_is_empty() const { return std::filesystem::is_empty(spool_.path()); }
+    bool spool_is_empty() const { return spool_.is_empty(); }
 
     TempFolder temp_;
 
 private:
-    TempFolder spool_{"vantelle-spool"};
-    std::optional<std::string> old_tmpdir_;
+    testing_support::PrivateTempFolder spool_;
 };
 
 TEST_F(StandardInputRun, ConvertsAGifPipedIn)

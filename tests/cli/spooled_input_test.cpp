@@ -1,6 +1,7 @@
 #include "cli/spooled_input.h"
 
 #include "base/error.h"
+#include "support/private_temp_folder.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +49,7 @@ TEST(SpooledInput, HoldsTheBytesUnderANameThatTellsAGifFromAVideo)
 // A refused input leaves nothing behind in the temporary folder.
 TEST(SpooledInput, RefusesEmptyAndOversizedInputLeavingNothing)
 {
-    const auto leftovers = [] {
-        int count = 0;
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-            count += entry.path().filename().string().rfind("vantelle-stdin-", 0) == 0;
-        return count;
-    };
-    const int before = leftovers();
+    const testing_support::PrivateTempFolder temporary;
     struct Row {
         std::string bytes;
         std::uintmax_t cap;
@@ -75,7 +69,7 @@ TEST(SpooledInput, RefusesEmptyAndOversizedInputLeavingNothing)
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(r.says, 0), 0u) << e.what();
         }
-        EXPECT_EQ(leftovers(), before);
+        EXPECT_TRUE(temporary.is_empty());
     }
 }
 

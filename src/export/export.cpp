@@ -36,6 +36,29 @@ const std::string* encoded_atlas(const MadeAhead* made_ahead, const FrameList& c
     return made_ahead->find_atlas(frames, grid, recipe);
 }
 
+// The grid of `chunk` in an export planned as `plan`.
+AtlasGrid chunk_grid(const Studio& studio, const ExportPlan& plan, const FrameList& chunk)
+{
+    return atlas_grid(static_cast<int>(chunk.size()), plan.trimmed,
+                      read_layout_settings(studio.settings));
+}
+
+// The atlas of `chunk` as it is written: built, and filled out when the plan is opaque.
+Image chunk_atlas(const Studio& studio, const ExportPlan& plan, const FrameList& chunk,
+                  const AtlasGrid& grid, const MadeAhead* made_ahead)
+{
+    BuiltAtlas atlas =
+        build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box, plan.motion, made_ahead);
+    if (plan.opaque)
+        fill_for_opaque(atlas.image, grid, chunk.size());
+    return std::move(atlas.image);
+}
+
+ChunkLayout chunk_layout(const AtlasGrid& grid, const FrameList& chunk)
+{
+    return {grid.layout.cols, grid.layout.rows, static_cast<int>(chunk.size())};
+}
+
 } // namespace
 
 void create_output_folder(const std::filesystem::path& folder)
@@ -123,7 +146,6 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
     const int total = static_cast<int>(chunks.size());
 
     task.report(TaskStepKind::AtlasesWritten, 0, total);
-    const LayoutSettings layout_settings = read_layout_settings(studio.settings);
     std::vector<std::string> atlas_names;
     std::vector<ChunkLayout> layouts;
     // Stopped only between whole files, so each name holds the old file or this export's.
@@ -134,8 +156,7 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
     for (int i = 0; i < total; ++i) {
         stop_if_requested();
         const FrameList& chunk = chunks[static_cast<std::size_t>(i)];
-        const AtlasGrid grid =
-            atlas_grid(static_cast<int>(chunk.size()), plan.trimmed, layout_settings);
+        const AtlasGrid grid = chunk_grid(studio, plan, chunk);
         const std::string name = atlas_file_name(stem, grid.size, i, total);
         const std::filesystem::path path = folder / path_from_utf8(name);
         // Atlases encoded ahead keep their alpha; an opaque one is filled and encoded here.
@@ -144,20 +165,14 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
                         : encoded_atlas(made_ahead, chunk, grid,
                                         grid_cell_recipe(grid, studio.crop_box, plan.motion,
                                                          cell_aids(studio.settings)));
-        if (png) {
+        if (png)
             write_file_atomically(path, *png);
-        } else {
-            BuiltAtlas atlas = build_atlas(chunk, plan.trimmed, studio.settings, studio.crop_box,
-                                           plan.motion, made_ahead);
-            if (plan.opaque) {
-                fill_for_opaque(atlas.image, grid, chunk.size());
-                write_opaque_png(atlas.image, path);
-            } else {
-                write_png(atlas.image, path);
-            }
-        }
+        else if (plan.opaque)
+            write_opaque_png(chunk_atlas(studio, plan, chunk, grid, made_ahead), path);
+        else
+            write_png(chunk_atlas(studio, plan, chunk, grid, made_ahead), path);
         atlas_names.push_back(name);
-        layouts.push_back({grid.layout.cols, grid.layout.rows, static_cast<int>(chunk.size())});
+        layouts.push_back(chunk_layout(grid, chunk));
         task.report(TaskStepKind::AtlasesWritten, i + 1, total);
     }
     stop_if_requested();
@@ -172,6 +187,28 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
         paths.push_back(folder / path_from_utf8(name));
     remove_stale_temporaries(paths, STALE_TEMPORARY_AGE);
     return written;
+}
+
+MadeExport make_export(const Studio& studio, const std::string& stem, const TaskToken& task)
+{
+    const ExportPlan plan = plan_export(studio);
+    const int total = static_cast<int>(plan.chunks.size());
+    MadeExport made;
+    std::vector<std::string> atlas_names;
+    std::vector<ChunkLayout> layouts;
+    for (const FrameList& chunk : plan.chunks) {
+        task.stop_if_requested();
+        const AtlasGrid grid = chunk_grid(studio, plan, chunk);
+        const std::string name =
+            atlas_file_name(stem, grid.size, static_cast<int>(atlas_names.size()), total);
+        made.atlases.push_back(
+            {name, chunk_atlas(studio, plan, chunk, grid, nullptr), plan.opaque});
+        atlas_names.push_back(name);
+        layouts.push_back(chunk_layout(grid, chunk));
+    }
+    task.stop_if_requested();
+    made.scripts = make_scripts(stem, atlas_names, layouts, studio.settings);
+    return made;
 }
 
 std::string export_notes(const std::vector<std::string>& written_names)

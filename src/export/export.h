@@ -2,6 +2,8 @@
 
 #include "atlas/made_ahead.h"
 #include "base/task_token.h"
+#include "imaging/image.h"
+#include "scripts/script_writer.h"
 #include "studio/studio.h"
 
 #include <filesystem>
@@ -42,6 +44,25 @@ std::vector<std::string> export_to(const Studio& studio, const std::filesystem::
                                    const std::string& stem,
                                    const TaskToken& task = TaskToken::unattended(),
                                    const MadeAhead* made_ahead = nullptr);
+
+// One atlas of an export made in memory, as export_to would write it.
+struct MadeAtlas {
+    std::string name;
+    Image picture;
+    bool opaque = false; // written without an alpha channel (every alpha is 255)
+};
+
+// What export_to would write, made in memory and written nowhere.
+struct MadeExport {
+    std::vector<MadeAtlas> atlases;
+    std::vector<ScriptFile> scripts; // "\n" line ends
+};
+
+// Makes the export of the studio's selected frames in memory: the same atlases and scripts
+// export_to writes for `stem`, pixel for pixel and byte for byte but for the line ends. Throws
+// Error as plan_export does, and Cancelled between two atlases once `task` is stopped.
+MadeExport make_export(const Studio& studio, const std::string& stem,
+                       const TaskToken& task = TaskToken::unattended());
 
 // Creates `folder` with its parents unless it exists. Throws Error naming the folder and the
 // cause when it cannot.

@@ -40,20 +40,80 @@ std::vector<std::string> folder_files(const std::filesystem::path& folder)
     return names;
 }
 
-std::string read_text(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw Error("Cannot open the script " + path_to_utf8(path.filename()) + ".");
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// The files of an export as a playback reads them: written to a folder, or made in memory.
+class ExportFiles {
+public:
+    virtual ~ExportFiles() = default;
+    // The file names, sorted.
+    virtual const std::vector<std::string>& names() const = 0;
+    // Where the files are, as messages name it.
+    virtual std::string place() const = 0;
+    virtual std::string script_text(const std::string& name) const = 0;
+    virtual Image atlas(const std::string& name) const = 0;
+};
 
-PlayedTexture upload_named(const std::filesystem::path& folder,
-                           const std::vector<std::string>& files, const std::string& texture_name,
+class FolderFiles final : public ExportFiles {
+public:
+    explicit FolderFiles(std::filesystem::path folder)
+        : folder_(std::move(folder)), names_(folder_files(folder_))
+    {
+    }
+    const std::vector<std::string>& names() const override { return names_; }
+    std::string place() const override { return path_to_utf8(folder_); }
+    std::string script_text(const std::string& name) const override
+    {
+        std::ifstream in(folder_ / path_from_utf8(name), std::ios::binary);
+        if (!in)
+            throw Error("Cannot open the script " + name + ".");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    Image atlas(const std::string& name) const override
+    {
+        return read_png(folder_ / path_from_utf8(name));
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::vector<std::string> names_;
+};
+
+class MadeFiles final : public ExportFiles {
+public:
+    explicit MadeFiles(const MadeExport& made) : made_(made)
+    {
+        for (const MadeAtlas& atlas : made.atlases)
+            names_.push_back(atlas.name);
+        for (const ScriptFile& script : made.scripts)
+            names_.push_back(script.name);
+        std::sort(names_.begin(), names_.end());
+    }
+    const std::vector<std::string>& names() const override { return names_; }
+    std::string place() const override { return "the export"; }
+    std::string script_text(const std::string& name) const override
+    {
+        for (const ScriptFile& script : made_.scripts)
+            if (script.name == name)
+                return script.text;
+        throw Error("There is no script " + name + " in the export.");
+    }
+    Image atlas(const std::string& name) const override
+    {
+        for (const MadeAtlas& atlas : made_.atlases)
+            if (atlas.name == name)
+                return atlas.picture;
+        throw Error("There is no atlas " + name + " in the export.");
+    }
+
+private:
+    const MadeExport& made_;
+    std::vector<std::string> names_;
+};
+
+PlayedTexture upload_named(const ExportFiles& files, const std::string& texture_name,
                            const PlayOptions& options)
 {
     std::vector<std::string> matches;
-    for (const std::string& file : files)
+    for (const std::string& file : files.names())
         if (lower_case_extension(path_from_utf8(file)) == ".png" &&
             uploaded_texture_name(file) == texture_name)
             matches.push_back(file);
@@ -64,7 +124,7 @@ PlayedTexture upload_named(const std::filesystem::path& folder,
         throw Error(options.script_name + " uses the texture \"" + texture_name +
                     "\", a name that both " + matches[0] + " and " + matches[1] +
                     " get on upload.");
-    const Image atlas = read_png(folder / path_from_utf8(matches.front()));
+    const Image atlas = files.atlas(matches.front());
     PlayedTexture played;
     played.texture_name = texture_name;
     played.file_name = matches.front();
@@ -74,45 +134,63 @@ PlayedTexture upload_named(const std::filesystem::path& folder,
     return played;
 }
 
-} // namespace
-
-std::string chosen_script(const std::filesystem::path& folder, const std::string& requested)
+std::string chosen_script(const ExportFiles& files, const std::string& requested)
 {
-    const std::vector<std::string> files = folder_files(folder);
+    const std::vector<std::string>& names = files.names();
     if (!requested.empty()) {
-        if (std::find(files.begin(), files.end(), requested) == files.end())
-            throw Error("There is no script " + requested + " in " + path_to_utf8(folder) + ".");
+        if (std::find(names.begin(), names.end(), requested) == names.end())
+            throw Error("There is no script " + requested + " in " + files.place() + ".");
         return requested;
     }
     for (const std::string_view end :
          {"multi_atlas_controller.lsl", "basic_loop.lsl", "ping_pong.lsl", "one_shot.lsl"})
-        for (const std::string& file : files)
-            if (ends_with(file, end))
-                return file;
-    throw Error("There is no script of an export in " + path_to_utf8(folder) + ".");
+        for (const std::string& name : names)
+            if (ends_with(name, end))
+                return name;
+    throw Error("There is no script of an export in " + files.place() + ".");
 }
 
-ExportPlayback play_export(const std::filesystem::path& folder, const PlayOptions& options)
+ExportPlayback play_files(const ExportFiles& files, const PlayOptions& options)
 {
     PlayOptions chosen = options;
-    chosen.script_name = chosen_script(folder, options.script_name);
+    chosen.script_name = chosen_script(files, options.script_name);
     ExportPlayback playback;
     playback.mip_level = options.mip_level;
-    playback.plan =
-        read_script(read_text(folder / path_from_utf8(chosen.script_name)), chosen.script_name);
+    playback.plan = read_script(files.script_text(chosen.script_name), chosen.script_name);
     // Checked before any picture is decoded: a bad level or span fails at once.
     playback.timeline = timeline(playback.plan, options.seconds);
     require_mip_level(options.mip_level);
 
-    const std::vector<std::string> files = folder_files(folder);
     for (const ScriptedTexture& scripted : playback.plan.textures) {
         const bool known = std::any_of(
             playback.textures.begin(), playback.textures.end(),
             [&](const PlayedTexture& t) { return t.texture_name == scripted.texture_name; });
         if (!known)
-            playback.textures.push_back(upload_named(folder, files, scripted.texture_name, chosen));
+            playback.textures.push_back(upload_named(files, scripted.texture_name, chosen));
     }
     return playback;
+}
+
+} // namespace
+
+std::string chosen_script(const std::filesystem::path& folder, const std::string& requested)
+{
+    return chosen_script(FolderFiles(folder), requested);
+}
+
+std::string chosen_script(const MadeExport& made, const std::string& requested)
+{
+    return chosen_script(MadeFiles(made), requested);
+}
+
+ExportPlayback play_export(const std::filesystem::path& folder, const PlayOptions& options)
+{
+    return play_files(FolderFiles(folder), options);
+}
+
+ExportPlayback play_export(const MadeExport& made, const PlayOptions& options)
+{
+    return play_files(MadeFiles(made), options);
 }
 
 const PlayedTexture& texture_of(const ExportPlayback& playback, const TimelineEntry& entry)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/export.h"
 #include "imaging/image.h"
 #include "inworld/script_reading.h"
 #include "inworld/timeline.h"
@@ -46,6 +47,13 @@ std::string chosen_script(const std::filesystem::path& folder, const std::string
 // as the viewer would: the PNG whose name becomes the script's texture name on upload. Throws
 // Error naming the script or file that cannot be read or played.
 ExportPlayback play_export(const std::filesystem::path& folder, const PlayOptions& options);
+
+// The same for an export made in memory, as if its files had been written to a folder of their
+// own: what a playback of that folder would show.
+ExportPlayback play_export(const MadeExport& made, const PlayOptions& options);
+
+// The script play_export(made, ...) chooses when none is asked for, by the rule of chosen_script.
+std::string chosen_script(const MadeExport& made, const std::string& requested);
 
 // The texture of `playback` that `entry` shows.
 const PlayedTexture& texture_of(const ExportPlayback& playback, const TimelineEntry& entry);

@@ -164,4 +164,38 @@ std::vector<TimelineEntry> timeline(const ScriptPlan& plan, double seconds)
     return builder.take();
 }
 
+double one_pass_seconds(const ScriptPlan& plan)
+{
+    const auto steps = [](const TextureAnim& anim) {
+        // A one-shot animation stops on its last frame; one period more lets it be seen.
+        return anim.mode == AnimMode::OneShot ? anim.length + 1
+                                              : static_cast<int>(anim_cycle(anim).size());
+    };
+    switch (plan.kind) {
+    case ScriptKind::TextureAnim: {
+        const ScriptedTexture& texture = plan.textures.front();
+        return texture.sleep_before_anim + steps(texture.anim) / texture.anim.rate;
+    }
+    case ScriptKind::Controller: {
+        double total = 0.0;
+        for (const ScriptedTexture& texture : plan.textures)
+            total += texture.duration.value_or(steps(texture.anim) / texture.anim.rate);
+        return total;
+    }
+    // The timer shows the first frame for two periods (see play_manual_uv), and a one-shot
+    // script's last frame stays.
+    case ScriptKind::ManualUv: {
+        const TextureAnim& anim = plan.textures.front().anim;
+        return static_cast<double>(anim_cycle(anim).size() + 1) / anim.rate;
+    }
+    case ScriptKind::ManualUvController: {
+        int frames = 0;
+        for (const ScriptedTexture& texture : plan.textures)
+            frames += texture.anim.length;
+        return (frames + 1) / plan.textures.front().anim.rate;
+    }
+    }
+    return 0.0;
+}
+
 } // namespace vantelle

@@ -42,4 +42,10 @@ std::vector<int> anim_cycle(const TextureAnim& anim);
 // `seconds` is a positive finite number.
 std::vector<TimelineEntry> timeline(const ScriptPlan& plan, double seconds);
 
+// How long the plan's face takes to show every frame once, from the script's start until it is
+// about to show its first frame again: a loop's or ping-pong's cycle, every texture of a
+// controller in turn, a one-shot animation with its last frame held one period more. Played
+// over and over, the timeline of this span is what a viewer sees of a freshly started script.
+double one_pass_seconds(const ScriptPlan& plan);
+
 } // namespace vantelle

@@ -47,10 +47,10 @@ void check_playback_rate(const ExportSettings& settings, const std::vector<int>&
     }
 }
 
-std::vector<std::string> write_scripts(const std::filesystem::path& folder, const std::string& stem,
-                                       const std::vector<std::string>& atlas_names,
-                                       const std::vector<ChunkLayout>& layouts,
-                                       const ExportSettings& settings)
+std::vector<ScriptFile> make_scripts(const std::string& stem,
+                                     const std::vector<std::string>& atlas_names,
+                                     const std::vector<ChunkLayout>& layouts,
+                                     const ExportSettings& settings)
 {
     std::vector<int> counts;
     for (const ChunkLayout& layout : layouts)
@@ -69,25 +69,37 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
                                {settings.script_pingpong_var, "ping_pong.lsl", "pingpong"},
                                {settings.script_oneshot_var, "one_shot.lsl", "oneshot"}};
 
-    std::vector<std::string> written;
-    const auto write = [&](const std::string& name, const std::string& text) {
-        // UTF-8 as it stands, no byte-order mark.
-        write_file_atomically(folder / path_from_utf8(name), with_platform_line_ends(text));
-        written.push_back(name);
-    };
+    std::vector<ScriptFile> scripts;
     for (const Planned& p : singles) {
         if (p.wanted)
-            write(prefix + p.file_suffix, single(p.mode, atlas_names, layouts, settings));
+            scripts.push_back(
+                {prefix + p.file_suffix, single(p.mode, atlas_names, layouts, settings)});
     }
     // The controller follows the atlas count alone: the mode check buttons only pick the
     // single-atlas scripts, which cannot play a split export.
     if (atlas_names.size() > 1) {
         if (manual_uv)
-            write(prefix + "multi_atlas_controller.lsl",
-                  make_manual_uv_multi_atlas_controller(atlas_names, layouts, settings));
+            scripts.push_back(
+                {prefix + "multi_atlas_controller.lsl",
+                 make_manual_uv_multi_atlas_controller(atlas_names, layouts, settings)});
         else
-            write(prefix + "multi_atlas_controller.lsl",
-                  make_multi_atlas_controller(atlas_names, layouts, settings));
+            scripts.push_back({prefix + "multi_atlas_controller.lsl",
+                               make_multi_atlas_controller(atlas_names, layouts, settings)});
+    }
+    return scripts;
+}
+
+std::vector<std::string> write_scripts(const std::filesystem::path& folder, const std::string& stem,
+                                       const std::vector<std::string>& atlas_names,
+                                       const std::vector<ChunkLayout>& layouts,
+                                       const ExportSettings& settings)
+{
+    std::vector<std::string> written;
+    for (const ScriptFile& script : make_scripts(stem, atlas_names, layouts, settings)) {
+        // UTF-8 as it stands, no byte-order mark.
+        write_file_atomically(folder / path_from_utf8(script.name),
+                              with_platform_line_ends(script.text));
+        written.push_back(script.name);
     }
     return written;
 }

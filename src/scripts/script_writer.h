@@ -10,11 +10,23 @@
 
 namespace vantelle {
 
-// Writes the LSL scripts for one export into `folder` (which exists): the ticked single-atlas
-// scripts of the chosen family, then a controller when there are two or more atlases.
-// `atlas_names` are file names (UTF-8), one per entry of `layouts`. Throws Error when a file
-// cannot be written or the FPS text is infinite; files written before stay. Returns the names of
-// the written files, in the order written.
+// One LSL script of an export: its file name (UTF-8) and its text, with "\n" line ends.
+struct ScriptFile {
+    std::string name;
+    std::string text;
+};
+
+// The LSL scripts of one export: the ticked single-atlas scripts of the chosen family, then a
+// controller when there are two or more atlases. `atlas_names` are file names (UTF-8), one per
+// entry of `layouts`. Throws Error when the FPS cannot play (see check_playback_rate).
+std::vector<ScriptFile> make_scripts(const std::string& stem,
+                                     const std::vector<std::string>& atlas_names,
+                                     const std::vector<ChunkLayout>& layouts,
+                                     const ExportSettings& settings);
+
+// Writes make_scripts' scripts into `folder` (which exists), each with the platform's line ends.
+// Throws Error when a file cannot be written or the scripts cannot be made; files written before
+// stay. Returns the names of the written files, in the order written.
 std::vector<std::string> write_scripts(const std::filesystem::path& folder, const std::string& stem,
                                        const std::vector<std::string>& atlas_names,
                                        const std::vector<ChunkLayout>& layouts,

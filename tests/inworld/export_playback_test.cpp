@@ -24,8 +24,8 @@ using testing_support::TempFolder;
 const Rgba COLOURS[] = {
     {220, 20, 20, 255}, {20, 200, 40, 255}, {30, 40, 230, 255}, {240, 230, 10, 255}};
 
-// Four frames of distinct solid colours, exported by the program into `folder` on a 2 x 2 grid.
-void export_colours(const std::filesystem::path& folder, bool split = false)
+// Four frames of distinct solid colours on a 2 x 2 grid, or two atlases of two.
+Studio colours_studio(bool split = false)
 {
     FrameList frames;
     for (int i = 0; i < 4; ++i)
@@ -36,7 +36,13 @@ void export_colours(const std::filesystem::path& folder, bool split = false)
         studio.settings.split_var = true;
         studio.settings.max_frames_per_atlas_var = "2";
     }
-    export_to(studio, folder, "colours");
+    return studio;
+}
+
+// The four colours exported by the program into `folder`.
+void export_colours(const std::filesystem::path& folder, bool split = false)
+{
+    export_to(colours_studio(split), folder, "colours");
 }
 
 Rgba centre(const Image& picture)
@@ -125,6 +131,53 @@ TEST(PlayExport, ASplitExportPlaysItsControllerOverEveryAtlas)
         shown.push_back(centre(entry_picture(playback, entry)));
     EXPECT_EQ(shown,
               (std::vector<Rgba>{COLOURS[0], COLOURS[1], COLOURS[2], COLOURS[3], COLOURS[0]}));
+}
+
+// What the window plays before anything is written is what the written files play.
+TEST(PlayExport, AnExportMadeInMemoryPlaysAsItsFilesDo)
+{
+    struct Row {
+        const char* what;
+        bool split, opaque, ping_pong;
+    };
+    const Row table[] = {{"one atlas", false, false, false},
+                         {"split, with its controller", true, false, false},
+                         {"opaque, ping-pong alone", false, true, true}};
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.what);
+        Studio studio = colours_studio(r.split);
+        studio.settings.opaque_atlas_var = r.opaque;
+        studio.settings.script_basic_var = !r.ping_pong;
+        studio.settings.script_pingpong_var = r.ping_pong;
+        TempFolder temp;
+        const std::vector<std::string> written = export_to(studio, temp.path(), "colours");
+        const MadeExport made = make_export(studio, "colours");
+
+        std::vector<std::string> names;
+        for (const MadeAtlas& atlas : made.atlases) {
+            names.push_back(atlas.name);
+            EXPECT_EQ(atlas.opaque, r.opaque);
+            EXPECT_TRUE(atlas.picture == read_png(temp.path() / atlas.name)) << atlas.name;
+        }
+        for (const ScriptFile& script : made.scripts) {
+            names.push_back(script.name);
+            std::string text = testing_support::read_file_bytes(temp.path() / script.name);
+            std::erase(text, '\r');
+            EXPECT_EQ(script.text, text) << script.name;
+        }
+        EXPECT_EQ(names, written);
+
+        const PlayOptions options{"", 1, 1.0};
+        const ExportPlayback from_files = play_export(temp.path(), options);
+        const ExportPlayback from_memory = play_export(made, options);
+        EXPECT_EQ(chosen_script(made, ""), from_files.plan.script_name);
+        EXPECT_EQ(from_memory.plan.script_name, from_files.plan.script_name);
+        ASSERT_EQ(from_memory.timeline.size(), from_files.timeline.size());
+        for (std::size_t i = 0; i < from_files.timeline.size(); ++i)
+            EXPECT_TRUE(entry_picture(from_memory, from_memory.timeline[i]) ==
+                        entry_picture(from_files, from_files.timeline[i]))
+                << "entry " << i;
+    }
 }
 
 TEST(PlayExport, NamesWhatIsMissing)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -164,6 +165,58 @@ TEST(Timeline, TheManualUvControllerStepsThroughEveryAtlasOnItsOwnTimer)
         names.push_back(e.texture_name);
     EXPECT_EQ(names, (std::vector<std::string>{"a", "a", "b", "a", "a"}));
     expect_shown(entries, {{0, 0}, {2, 1}, {3, 0}, {4, 0}, {5, 1}});
+}
+
+// One pass ends where the face is about to show the first frame again (or, one-shot, a period
+// after its last frame), whatever the kind of script.
+TEST(OnePass, EndsAsTheFirstFrameComesBack)
+{
+    ScriptedTexture a, b;
+    a.texture_name = "a";
+    a.anim = {AnimMode::Loop, 2, 1, 0, 2, 4.0};
+    a.duration = 0.5;
+    b.texture_name = "b";
+    b.anim = {AnimMode::Loop, 1, 1, 0, 1, 4.0};
+    b.duration = 0.25;
+    ScriptedTexture manual = a;
+    manual.anim = {AnimMode::PingPong, 3, 1, 0, 3, 1.0};
+    struct Row {
+        const char* what;
+        ScriptPlan plan;
+        double seconds;
+        bool comes_back;
+    };
+    const Row table[] = {
+        {"loop", single_plan(AnimMode::Loop, 3, 2.0), 1.7, true},
+        {"ping-pong", single_plan(AnimMode::PingPong, 3, 2.0), 2.2, true},
+        {"one-shot", single_plan(AnimMode::OneShot, 3, 2.0), 2.2, false},
+        {"controller", {"c.lsl", ScriptKind::Controller, 0, {a, b}}, 0.75, true},
+        {"manual UV ping-pong", {"m.lsl", ScriptKind::ManualUv, 0, {manual}}, 5.0, true},
+        {"manual UV controller",
+         {"c.lsl", ScriptKind::ManualUvController, 0, {manual, b}},
+         5.0,
+         true},
+    };
+    for (const Row& r : table) {
+        SCOPED_TRACE(r.what);
+        const double pass = one_pass_seconds(r.plan);
+        EXPECT_NEAR(pass, r.seconds, 1e-9);
+        const std::vector<TimelineEntry> twice = timeline(r.plan, 2 * pass);
+        const auto first = std::find_if(twice.begin(), twice.end(),
+                                        [](const TimelineEntry& e) { return e.frame >= 0; });
+        ASSERT_NE(first, twice.end());
+        const auto again = std::find_if(twice.begin(), twice.end(), [&](const TimelineEntry& e) {
+            return e.time >= pass - 1e-9;
+        });
+        if (!r.comes_back) {
+            EXPECT_EQ(again, twice.end()) << "the last frame stays";
+            continue;
+        }
+        ASSERT_NE(again, twice.end());
+        EXPECT_NEAR(again->time, pass, 1e-9);
+        EXPECT_EQ(again->texture_name, first->texture_name);
+        EXPECT_EQ(again->frame, first->frame);
+    }
 }
 
 TEST(Timeline, RefusesASpanThatIsNotPositive)

@@ -183,6 +183,11 @@ std::string chosen_script(const MadeExport& made, const std::string& requested)
     return chosen_script(MadeFiles(made), requested);
 }
 
+ScriptPlan made_script_plan(const MadeExport& made, const std::string& script_name)
+{
+    return read_script(MadeFiles(made).script_text(script_name), script_name);
+}
+
 ExportPlayback play_export(const std::filesystem::path& folder, const PlayOptions& options)
 {
     return play_files(FolderFiles(folder), options);

@@ -52,6 +52,10 @@ ExportPlayback play_export(const std::filesystem::path& folder, const PlayOption
 // own: what a playback of that folder would show.
 ExportPlayback play_export(const MadeExport& made, const PlayOptions& options);
 
+// What the script `script_name` of `made` does, read from its text. Throws Error as
+// read_script does, or when `made` has no such script.
+ScriptPlan made_script_plan(const MadeExport& made, const std::string& script_name);
+
 // The script play_export(made, ...) chooses when none is asked for, by the rule of chosen_script.
 std::string chosen_script(const MadeExport& made, const std::string& requested);
 

@@ -1,0 +1,56 @@
+#include "inworld/in_world_show.h"
+
+#include "inworld/timeline.h"
+#include "inworld/upload_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vantelle {
+
+int distance_mip_level(Distance distance)
+{
+    switch (distance) {
+    case Distance::Near: return 0;
+    case Distance::Medium: return 2;
+    case Distance::Far: return 4;
+    }
+    return 0;
+}
+
+int upload_side_for(const MadeExport& made)
+{
+    for (const MadeAtlas& atlas : made.atlases)
+        if (std::max(atlas.picture.width(), atlas.picture.height()) > DEFAULT_UPLOAD_SIDE)
+            return 2 * DEFAULT_UPLOAD_SIDE;
+    return DEFAULT_UPLOAD_SIDE;
+}
+
+InWorldShow in_world_show(const MadeExport& made, const ExportSettings& settings, Distance distance)
+{
+    PlayOptions options;
+    options.script_name = chosen_script(made, "");
+    options.mip_level = distance_mip_level(distance);
+    options.max_side = upload_side_for(made);
+    InWorldShow show;
+    show.pass_seconds = one_pass_seconds(made_script_plan(made, options.script_name));
+    options.seconds = show.pass_seconds;
+    show.playback = play_export(made, options);
+
+    show.lines.push_back("Playing " + options.script_name);
+    std::vector<Size> sizes;
+    for (const MadeAtlas& atlas : made.atlases)
+        sizes.push_back(atlas.picture.size());
+    for (std::string& line : upload_report(sizes, options.max_side, settings.pot_height_var))
+        show.lines.push_back(std::move(line));
+    return show;
+}
+
+int entry_duration_ms(const InWorldShow& show, std::size_t index)
+{
+    const std::vector<TimelineEntry>& entries = show.playback.timeline;
+    const double end = index + 1 < entries.size() ? entries[index + 1].time : show.pass_seconds;
+    return std::max(1, static_cast<int>(std::lround(1000.0 * (end - entries[index].time))));
+}
+
+} // namespace vantelle

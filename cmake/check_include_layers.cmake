@@ -16,7 +16,7 @@ set(uses_studio ${uses_scripts} scripts)
 set(uses_export ${uses_studio} studio)
 set(uses_inworld ${uses_export} export)
 set(uses_preview ${uses_export} export)
-set(uses_app ${uses_preview} preview)
+set(uses_app ${uses_preview} preview inworld)
 set(uses_cli ${uses_inworld} inworld)
 set(folders base platform imaging frames sources selection atlas scripts studio export inworld preview app cli)
 

@@ -109,11 +109,15 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
                 if (p.tail)
                     tail_width += spacing_x_ + p.size.width();
             int tail_left = area.right() + 1 - tail_width;
+            const int spare = std::max(0, area.width() - line_width);
             for (const Placed& p : line) {
                 int& at = one_line && p.tail && !centred_ ? tail_left : left;
                 const int top = y + (line_height - p.size.height()) / 2;
-                p.item->setGeometry(QRect(QPoint(at, top), p.size));
-                at += p.size.width() + spacing_x_;
+                QSize size = p.size;
+                if (stretch_first_ && &p == &lines.front().front())
+                    size.rwidth() += spare;
+                p.item->setGeometry(QRect(QPoint(at, top), size));
+                at += size.width() + spacing_x_;
             }
         }
         y += line_height + spacing_y_;

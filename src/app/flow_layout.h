@@ -17,6 +17,9 @@ public:
     // The widgets added from now on make up the tail.
     void start_tail() { tail_from_ = static_cast<int>(items_.size()); }
     void set_centred(bool centred) { centred_ = centred; }
+    // The first widget takes whatever width its line leaves over (as a stretch would), so it
+    // can show more of itself than its size hint asks for.
+    void set_stretch_first(bool stretch) { stretch_first_ = stretch; }
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items_.size()); }
@@ -40,6 +43,7 @@ private:
     int spacing_y_;
     int tail_from_ = -1;
     bool centred_ = false;
+    bool stretch_first_ = false;
 };
 
 } // namespace vantelle

@@ -144,6 +144,7 @@ void Vantelle::refresh_outputs()
     ++refresh_runs_;
     _offer_opaque_atlas();
     update_estimate();
+    _request_in_world();
 }
 
 bool Vantelle::eventFilter(QObject* watched, QEvent* event)

@@ -33,6 +33,8 @@ class QTimer;
 namespace vantelle {
 
 class CommandLock;
+class FlowLayout;
+class InWorldView;
 class LoadingDisplay;
 class PreviewCanvas;
 class PrettyCheckBox;
@@ -94,6 +96,8 @@ public:
     void update_estimate();
     // Whether the latest estimate requested is not shown yet.
     bool estimate_pending() const { return shown_estimate_ != requested_estimate_->load(); }
+    // Whether the in-world view waits for a playback it asked for.
+    bool in_world_pending() const;
     void update_info_label();
     // Asks for a folder and starts writing the atlases and scripts there; reports the outcome
     // when done. A cancelled export names the files it wrote whole.
@@ -175,6 +179,10 @@ public:
     void add_recent_file(const std::filesystem::path& path);
     void refresh_recent_menu();
 
+    // The preview's "In Second Life" view, under the play bar: while it is on and has its
+    // playback, the preview plays and steps through that instead of the source's frames.
+    InWorldView* in_world_view = nullptr;
+
     // Where the frame on screen was drawn on the preview canvas.
     ImageDrawInfo image_draw_info;
     // The playback timer: single-shot, so at most one step is ever pending.
@@ -238,6 +246,8 @@ private:
     QWidget* _build_title_bar();
     QWidget* _build_left_card();
     QWidget* _build_play_bar(QWidget* card);
+    // The in-world view's toggle and distance at the end of the preview's toolbar.
+    void _build_in_world_controls(QWidget* toolbar, FlowLayout* tools);
     QWidget* _build_bottom_bar(QWidget* card);
     QScrollArea* _build_settings_panel();
     void _fill_settings_rows(QGridLayout* grid);
@@ -287,6 +297,14 @@ private:
     // studio's otherwise; and the position among them.
     const FrameList& _preview_frames() const;
     int& _preview_position();
+    // Whether the preview shows the in-world view's playback; how many pictures the preview
+    // steps through.
+    bool _showing_in_world() const;
+    int _preview_count() const;
+    // Shows timeline entry `position` of the in-world playback.
+    void _show_in_world_picture();
+    // Asks the in-world view for the playback of the studio as it is now.
+    void _request_in_world();
     // Stops playback and moves the preview by `step`.
     void _step_preview(int (*step)(int index, int count));
     // Writes the frame on screen into the range start or end.

@@ -35,7 +35,8 @@ std::optional<QRectF> Vantelle::draw_crop_rectangle() const
 
 void Vantelle::on_crop_mouse_down(QPoint position, Qt::KeyboardModifiers modifiers)
 {
-    if (studio_.frames.empty())
+    // The in-world picture is a face, not a frame: there is no box on it to drag.
+    if (studio_.frames.empty() || _showing_in_world())
         return;
     const ImagePoint at = canvas_to_image_xy(position);
     // Shift starts over wherever the press is, also on a box whose edges leave no room.
@@ -128,6 +129,8 @@ void Vantelle::_build_crop_menu()
 
 Qt::CursorShape Vantelle::crop_cursor_at(QPoint position, Qt::KeyboardModifiers modifiers) const
 {
+    if (_showing_in_world())
+        return Qt::ArrowCursor;
     if (studio_.frames.empty() || modifiers & Qt::ShiftModifier)
         return Qt::CrossCursor;
     const ImagePoint at = canvas_to_image_xy(position);

@@ -1,5 +1,7 @@
+#include "app/checkbox.h"
 #include "app/column_scroll_area.h"
 #include "app/flow_layout.h"
+#include "app/in_world_view.h"
 #include "app/link_label.h"
 #include "app/main_area.h"
 #include "app/main_window.h"
@@ -14,6 +16,7 @@
 #include "preview/preview_canvas.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -57,6 +60,23 @@ public:
     {
         return layout()->totalMinimumHeightForWidth(width);
     }
+};
+
+// The Open button and the file's name. It asks for room for a short name only, so a long one
+// does not push the controls beside it onto a line of their own; the toolbar gives it whatever
+// its line leaves, and the name is cut where that ends.
+class ToolbarHead : public QFrame {
+public:
+    using QFrame::QFrame;
+
+    QSize sizeHint() const override
+    {
+        const QSize natural = QFrame::sizeHint();
+        return {std::min(natural.width(), NAME_ROOM + OPEN_BUTTON_WIDTH), natural.height()};
+    }
+
+    static constexpr int OPEN_BUTTON_WIDTH = 150;
+    static constexpr int NAME_ROOM = 180;
 };
 
 } // namespace
@@ -112,17 +132,24 @@ QWidget* Vantelle::_build_left_card()
     grid->setColumnStretch(0, 1);
 
     auto* toolbar = themed_frame(card, "Card.TFrame");
-    auto* tools = new QHBoxLayout(toolbar);
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(0);
-    tools->addWidget(_rounded_button(
-        toolbar, "Open GIF / Video", [this] { open_source(); }, true, 150));
-    tools->addSpacing(12);
-    file_label = themed_label(toolbar, "Drop or open a Gif or Video", "Card.TLabel");
+    // The in-world controls sit at the right end, or on a line of their own in a narrow card.
+    auto* tools = new FlowLayout(toolbar, 12, 8);
+    tools->set_stretch_first(true);
+    auto* head = new ToolbarHead(toolbar);
+    set_named_style(head, "Card.TFrame");
+    auto* head_row = new QHBoxLayout(head);
+    head_row->setContentsMargins(0, 0, 0, 0);
+    head_row->setSpacing(0);
+    head_row->addWidget(_rounded_button(
+        head, "Open GIF / Video", [this] { open_source(); }, true, ToolbarHead::OPEN_BUTTON_WIDTH));
+    head_row->addSpacing(12);
+    file_label = themed_label(head, "Drop or open a Gif or Video", "Card.TLabel");
     // A long file name is cut at the card's edge rather than widening the card.
     file_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    tools->addWidget(file_label, 1);
-    tools->addSpacing(12);
+    head_row->addWidget(file_label, 1);
+    tools->addWidget(head);
+    tools->start_tail();
+    _build_in_world_controls(toolbar, tools);
     grid->addWidget(toolbar, 1, 0);
 
     preview_canvas = new PreviewCanvas(card);
@@ -143,12 +170,13 @@ QWidget* Vantelle::_build_left_card()
     grid->setRowStretch(4, 1);
 
     grid->addWidget(_build_play_bar(card), 7, 0);
+    grid->addWidget(in_world_view->line, 10, 0);
 
     info_label = themed_label(card, EMPTY_INFO_TEXT, "Card.TLabel");
     // A narrow card (a small window on a scaled-up display) breaks the line rather than widen.
     info_label->setWordWrap(true);
-    pad_row(grid, 3, 8, 4);
-    grid->addWidget(info_label, 10, 0);
+    pad_row(grid, 4, 8, 4);
+    grid->addWidget(info_label, 13, 0);
 
     estimate_label = new WrappedLabel(ESTIMATE_PLACEHOLDER, STATUS_WRAP, card);
     set_named_style(estimate_label, "Card.TLabel");
@@ -157,13 +185,13 @@ QWidget* Vantelle::_build_left_card()
     // The warning comes and goes as a crop drag changes the cells; the room it takes is kept,
     // so the preview does not resize under the pointer. Its texts take three lines.
     warning_label->setMinimumHeight(3 * QFontMetrics(warning_label->font()).lineSpacing());
-    pad_row(grid, 4, 0, 2);
-    grid->addWidget(estimate_label, 13, 0, Qt::AlignLeft);
-    pad_row(grid, 5, 0, 4);
-    grid->addWidget(warning_label, 16, 0, Qt::AlignLeft);
+    pad_row(grid, 5, 0, 2);
+    grid->addWidget(estimate_label, 16, 0, Qt::AlignLeft);
+    pad_row(grid, 6, 0, 4);
+    grid->addWidget(warning_label, 19, 0, Qt::AlignLeft);
 
-    pad_row(grid, 7, 0, 8);
-    grid->addWidget(_build_bottom_bar(card), 22, 0);
+    pad_row(grid, 8, 0, 8);
+    grid->addWidget(_build_bottom_bar(card), 25, 0);
     return card;
 }
 
@@ -189,6 +217,24 @@ QWidget* Vantelle::_build_play_bar(QWidget* card)
     layout->addWidget(_rounded_button(
         bar, "Use as End", [this] { use_current_as_end(); }, false, 115));
     return bar;
+}
+
+void Vantelle::_build_in_world_controls(QWidget* toolbar, FlowLayout* tools)
+{
+    in_world_view = new InWorldView(toolbar);
+    // In the preview's own toolbar, where they take no height from the preview.
+    tools->addWidget(in_world_view->toggle);
+    tools->addWidget(in_world_view->distance_box);
+    // The line shows only while the view is on, under the play bar.
+    in_world_view->line->setContentsMargins(0, 6, 0, 0);
+    connect(in_world_view->toggle, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            _request_in_world();
+    });
+    connect(in_world_view, &InWorldView::changed, this, [this] {
+        show_preview_frame();
+        schedule_preview();
+    });
 }
 
 QWidget* Vantelle::_build_bottom_bar(QWidget* card)

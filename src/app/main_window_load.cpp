@@ -1,3 +1,4 @@
+#include "app/in_world_view.h"
 #include "app/loading_display.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
@@ -175,6 +176,8 @@ void Vantelle::_end_load(std::exception_ptr failure, const std::shared_ptr<Studi
 void Vantelle::_show_loaded_source()
 {
     stop_preview();
+    // What it played was another source's export; the refresh below asks for this one's.
+    in_world_view->clear();
     QStringList indices;
     for (std::size_t i = 0; i < studio_.frames.size(); ++i)
         indices << QString::number(i);

@@ -295,6 +295,7 @@ PrettyCheckBox* Vantelle::_pretty_checkbox(QWidget* parent, const QString& text,
         studio_.settings.*setting = on;
         if (command)
             command();
+        _request_in_world();
     });
     return check;
 }
@@ -322,6 +323,8 @@ void Vantelle::_setting_written(TextSetting setting)
     if (std::find(std::begin(OBSERVED_SETTINGS), std::end(OBSERVED_SETTINGS), setting) !=
         std::end(OBSERVED_SETTINGS))
         schedule_refresh();
+    // Every setting shapes the export, also those no estimate figure shows.
+    _request_in_world();
 }
 
 void Vantelle::set_setting(TextSetting setting, const QString& text)
@@ -335,6 +338,7 @@ void Vantelle::set_setting(BoolSetting setting, bool on)
 {
     studio_.settings.*setting = on;
     sync_controls();
+    _request_in_world();
 }
 
 void Vantelle::sync_controls()

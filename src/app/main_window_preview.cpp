@@ -1,6 +1,9 @@
+#include "app/in_world_view.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
+#include "export/export.h"
 #include "imaging/image_ops.h"
+#include "inworld/face_picture.h"
 #include "preview/playback.h"
 #include "preview/preview_canvas.h"
 #include "studio/load_source.h"
@@ -14,13 +17,52 @@ const FrameList& Vantelle::_preview_frames() const
     return loading_source_ ? arrived_frames_ : studio_.frames;
 }
 
+bool Vantelle::_showing_in_world() const { return !loading_source_ && in_world_view->show(); }
+
+int Vantelle::_preview_count() const
+{
+    return static_cast<int>(_showing_in_world() ? in_world_view->show()->playback.timeline.size()
+                                                : _preview_frames().size());
+}
+
 int& Vantelle::_preview_position()
 {
+    if (_showing_in_world())
+        return in_world_view->position;
     return loading_source_ ? arrived_index_ : studio_.preview_index;
+}
+
+bool Vantelle::in_world_pending() const { return in_world_view->pending(); }
+
+void Vantelle::_request_in_world()
+{
+    if (!studio_.frames.empty() && studio_.source_path)
+        in_world_view->request(studio_, export_stem(*studio_.source_path));
+}
+
+void Vantelle::_show_in_world_picture()
+{
+    const InWorldShow& show = *in_world_view->show();
+    int& position = _preview_position();
+    position = clamped_preview_index(position, _preview_count());
+    const TimelineEntry& entry = show.playback.timeline[static_cast<std::size_t>(position)];
+    const Size face = window_face_size(entry.window, texture_of(show.playback, entry).atlas);
+    image_draw_info = fit_preview(face, {preview_canvas->width(), preview_canvas->height()});
+    // Sampled straight at the size it is drawn, as a face that size on screen samples its
+    // texture; the crop box belongs to the source's frames and is not drawn over it.
+    preview_photo_ = to_qimage(
+        entry_picture(show.playback, entry, Size{image_draw_info.disp_w, image_draw_info.disp_h}));
+    preview_photo_frame_.reset();
+    preview_canvas->show_picture(preview_photo_, QPoint(image_draw_info.x0, image_draw_info.y0),
+                                 std::nullopt);
 }
 
 void Vantelle::show_preview_frame()
 {
+    if (_showing_in_world()) {
+        _show_in_world_picture();
+        return;
+    }
     const FrameList& frames = _preview_frames();
     if (frames.empty())
         return;
@@ -49,7 +91,7 @@ void Vantelle::show_preview_frame()
 
 void Vantelle::toggle_preview()
 {
-    if (_preview_frames().empty())
+    if (_preview_count() == 0)
         return;
     if (studio_.preview_running) {
         stop_preview();
@@ -67,10 +109,16 @@ void Vantelle::stop_preview()
 
 void Vantelle::schedule_preview()
 {
-    const FrameList& frames = _preview_frames();
-    if (!studio_.preview_running || frames.empty())
+    if (!studio_.preview_running || _preview_count() == 0)
         return;
     int& position = _preview_position();
+    if (_showing_in_world()) {
+        position = clamped_preview_index(position, _preview_count());
+        preview_job->start(playback_delay_ms(
+            entry_duration_ms(*in_world_view->show(), static_cast<std::size_t>(position))));
+        return;
+    }
+    const FrameList& frames = _preview_frames();
     position = clamped_preview_index(position, static_cast<int>(frames.size()));
     const FramePtr& frame = frames[static_cast<std::size_t>(position)];
     // Restarting the one single-shot timer replaces any step still pending. Frames arriving
@@ -82,11 +130,10 @@ void Vantelle::schedule_preview()
 
 void Vantelle::next_preview_frame()
 {
-    const FrameList& frames = _preview_frames();
-    if (!studio_.preview_running || frames.empty())
+    if (!studio_.preview_running || _preview_count() == 0)
         return;
     int& position = _preview_position();
-    position = next_preview_index(position, static_cast<int>(frames.size()));
+    position = next_preview_index(position, _preview_count());
     show_preview_frame();
     schedule_preview();
 }
@@ -97,12 +144,11 @@ void Vantelle::manual_previous_frame() { _step_preview(previous_preview_index); 
 
 void Vantelle::_step_preview(int (*step)(int index, int count))
 {
-    const FrameList& frames = _preview_frames();
-    if (frames.empty())
+    if (_preview_count() == 0)
         return;
     stop_preview();
     int& position = _preview_position();
-    position = step(position, static_cast<int>(frames.size()));
+    position = step(position, _preview_count());
     show_preview_frame();
 }
 

@@ -1,6 +1,7 @@
 // vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] [--frame N] [--crop L,T,R,B]
 //                     [--window terms|privacy|gate|gate-loading|crop-menu]
-//                     [--during load|export]
+//                     [--during load|export] [--in-world near|medium|far]
+//                     [--ping-pong] [--split N]
 // Builds the main window, loads an animation (the bundled sample by default), optionally steps
 // the preview to frame N and sets a crop box, and saves the window's picture; with --window it
 // opens that information window over it and saves the information window's picture instead.
@@ -8,8 +9,12 @@
 // opens; "crop-menu" saves the window with the preview's right-click menu open over it. --during
 // saves the window part way through the load (at its third frame) or through an export split into
 // atlases of four frames (after its first atlas, into a temporary folder), then cancels that work.
+// --in-world turns the preview's "In Second Life" view on at that distance, --frame then
+// stepping through its timeline; --ping-pong exports the ping-pong script alone, and --split N
+// splits the export into atlases of N frames, played by their controller.
 // Runs without a display on Qt's offscreen platform.
 #include "app/checkbox.h"
+#include "app/in_world_view.h"
 #include "app/main_window.h"
 #include "app/qt_helpers.h"
 #include "app/startup_gate.h"
@@ -20,6 +25,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QByteArray>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -41,7 +47,8 @@ namespace {
 constexpr const char* USAGE = "usage: vantelle-screenshot OUT.png [ANIMATION] [WIDTHxHEIGHT] "
                               "[--frame N] [--crop L,T,R,B] "
                               "[--window terms|privacy|gate|gate-loading|crop-menu] "
-                              "[--during load|export]\n";
+                              "[--during load|export] [--in-world near|medium|far] "
+                              "[--ping-pong] [--split N]\n";
 
 // The information windows that --window can draw, by the name it takes.
 const std::pair<const char*, void (vantelle::Vantelle::*)()> INFO_WINDOWS[] = {
@@ -62,6 +69,10 @@ struct Request {
     bool crop_menu = false;
     // The work to catch part way, by the step the worker is held at: a load's or an export's.
     std::optional<std::pair<vantelle::TaskStepKind, int>> hold;
+    // The in-world view's distance (0 near to 2 far), when it is to be on.
+    std::optional<int> in_world;
+    bool ping_pong = false;
+    int split = 0; // frames per atlas; 0 for one atlas
 };
 
 // The window with its export folder chosen in advance and its message boxes printed instead.
@@ -91,10 +102,23 @@ std::optional<Request> read_request(const QStringList& args)
     QStringList positional;
     for (int i = 1; i < args.size(); ++i) {
         const QString& arg = args[i];
-        if ((arg == "--frame" || arg == "--crop" || arg == "--window" || arg == "--during") &&
-            i + 1 < args.size()) {
+        if (arg == "--ping-pong") {
+            request.ping_pong = true;
+        } else if ((arg == "--frame" || arg == "--crop" || arg == "--window" || arg == "--during" ||
+                    arg == "--in-world" || arg == "--split") &&
+                   i + 1 < args.size()) {
             const QString value = args[++i];
-            if (arg == "--during") {
+            if (arg == "--in-world") {
+                const QStringList distances{"near", "medium", "far"};
+                if (!distances.contains(value))
+                    return std::nullopt;
+                request.in_world = static_cast<int>(distances.indexOf(value));
+            } else if (arg == "--split") {
+                bool ok = false;
+                request.split = value.toInt(&ok);
+                if (!ok || request.split < 1)
+                    return std::nullopt;
+            } else if (arg == "--during") {
                 if (value == "load")
                     request.hold = std::pair(vantelle::TaskStepKind::FramesDecoded, 3);
                 else if (value == "export")
@@ -240,6 +264,20 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
     if (!during_load)
         run_until([&] { return !window.work_running(); });
+    if (request->ping_pong) {
+        window.set_setting(&vantelle::ExportSettings::script_basic_var, false);
+        window.set_setting(&vantelle::ExportSettings::script_pingpong_var, true);
+    }
+    if (request->split) {
+        window.set_setting(&vantelle::ExportSettings::split_var, true);
+        window.set_setting(&vantelle::ExportSettings::max_frames_per_atlas_var,
+                           QString::number(request->split));
+    }
+    if (request->in_world) {
+        window.in_world_view->distance_box->setCurrentIndex(*request->in_world);
+        window.in_world_view->toggle->setChecked(true);
+        run_until([&] { return !window.in_world_pending(); });
+    }
     for (int i = 0; i < request->frame; ++i)
         window.manual_next_frame();
     if (request->crop)

@@ -63,6 +63,31 @@ TEST(FlowLayout, KeepsOneLineWithTheTailAtTheRightOrWrapsInsideTheWidth)
     EXPECT_EQ(row.flow->minimumSize(), QSize(100, 30));
 }
 
+TEST(FlowLayout, TheFirstWidgetCanTakeWhatItsLineLeaves)
+{
+    struct Case {
+        int width;
+        int first_width;
+        int second_left;
+        int tail_left;
+    };
+    const Case cases[] = {
+        {600, 168, 176, 500}, // one line: the tail still ends at the right
+        {531, 207, 215, 0},   // the last box wraps; the first line's spare goes to the first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        Row row;
+        row.flow->set_stretch_first(true);
+        row.boxes[0]->setMinimumSize(100, 30);
+        row.boxes[0]->setMaximumSize(QWIDGETSIZE_MAX, 30);
+        row.lay_out(c.width);
+        EXPECT_EQ(row.boxes[0]->width(), c.first_width);
+        EXPECT_EQ(row.boxes[1]->x(), c.second_left);
+        EXPECT_EQ(row.boxes[4]->x(), c.tail_left);
+    }
+}
+
 TEST(FlowLayout, CentresEachLineAndSkipsHiddenWidgets)
 {
     Row row;

@@ -780,6 +780,8 @@ TEST(MainWindow, TabReachesTheControlsInReadingOrderAndSpacePressesAButtonOnce)
         }
     }
     EXPECT_EQ(order, (QStringList{"Open GIF / Video",
+                                  "In Second Life",
+                                  "box",
                                   "\u25C0 Previous",
                                   "Play / Pause",
                                   "Next \u25B6",
@@ -830,7 +832,7 @@ TEST(MainWindow, EverySettingExplainsItselfInOneSentence)
         settings.push_back(spin);
     for (QCheckBox* box : window.findChildren<QCheckBox*>())
         settings.push_back(box);
-    ASSERT_EQ(settings.size(), 21u);
+    ASSERT_EQ(settings.size(), 23u);
     const QRegularExpression one_sentence(R"(^[A-Z][^.]*(\.[^ .][^.]*)*\.$)");
     for (QWidget* setting : settings) {
         const QString hint = setting->toolTip();

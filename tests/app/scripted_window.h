@@ -82,7 +82,9 @@ inline void settle(const Vantelle& window)
 {
     QElapsedTimer clock;
     clock.start();
-    const auto quiet = [&] { return !window.estimate_pending() && !window.work_running(); };
+    const auto quiet = [&] {
+        return !window.estimate_pending() && !window.work_running() && !window.in_world_pending();
+    };
     for (;;) {
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();

@@ -276,7 +276,7 @@ int main(int argc, char* argv[])
     if (request->in_world) {
         window.in_world_view->distance_box->setCurrentIndex(*request->in_world);
         window.in_world_view->toggle->setChecked(true);
-        run_until([&] { return !window.in_world_pending(); });
+        run_until([&] { return !window.in_world_pending() && !window.estimate_pending(); });
     }
     for (int i = 0; i < request->frame; ++i)
         window.manual_next_frame();

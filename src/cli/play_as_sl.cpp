@@ -1,5 +1,7 @@
 #include "cli/play_as_sl.h"
 
+#include "base/error.h"
+
 #include "base/failure_text.h"
 #include "base/path_text.h"
 #include "cli/cli_messages.h"
@@ -150,6 +152,10 @@ int run_play_as_sl(const std::filesystem::path& folder, const PlayOptions& optio
     ExportPlayback playback;
     try {
         playback = play_export(folder, options);
+        if (playback.timeline.size() > MAX_PLAYED_PICTURES)
+            throw Error("The face changes " + std::to_string(playback.timeline.size()) +
+                        " times in that span, and at most " + std::to_string(MAX_PLAYED_PICTURES) +
+                        " pictures are written; ask for fewer --seconds.");
     } catch (const std::exception& e) {
         std::cerr << failure_line("Could not play:", path_to_utf8(folder),
                                   failure_text(e, "play the export"))

@@ -10,6 +10,10 @@
 
 namespace vantelle {
 
+// The most pictures one run writes: minutes of any export, and far from filling a disk with
+// files when a span is asked for in error.
+inline constexpr std::size_t MAX_PLAYED_PICTURES = 10'000;
+
 // The name of the picture written for timeline entry `index`: frame_0000.png, frame_0001.png ...
 std::string played_picture_name(std::size_t index);
 
@@ -23,7 +27,8 @@ nlohmann::ordered_json playback_json(const std::filesystem::path& folder,
 
 // Plays the export in `folder` as Second Life would and writes what the face shows into
 // `frames_folder`, one PNG per timeline entry. Returns the exit code: 0, or 1 after telling why
-// on stderr.
+// on stderr (also, before writing anything, when the timeline holds more than
+// MAX_PLAYED_PICTURES entries).
 int run_play_as_sl(const std::filesystem::path& folder, const PlayOptions& options,
                    const std::filesystem::path& frames_folder, bool json);
 

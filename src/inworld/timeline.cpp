@@ -4,10 +4,20 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <utility>
 
 namespace vantelle {
 namespace {
+
+// `seconds` as a person writes it: 12.5, 3600, 1e+09.
+std::string seconds_text(double seconds)
+{
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
 
 class TimelineBuilder {
 public:
@@ -22,6 +32,9 @@ public:
         if (!entries_.empty() && entries_.back().texture_name == texture_name &&
             entries_.back().frame == frame)
             return;
+        if (entries_.size() == MAX_TIMELINE_ENTRIES)
+            throw Error("The face changes more than " + std::to_string(MAX_TIMELINE_ENTRIES) +
+                        " times in " + seconds_text(seconds_) + " seconds; play a shorter span.");
         entries_.push_back({time, texture_name, frame, window});
     }
 

@@ -2,6 +2,7 @@
 
 #include "inworld/script_reading.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,15 @@ struct TimelineEntry {
 // program's own Manual UV ping-pong does, and the turn we assume the viewer makes.
 std::vector<int> anim_cycle(const TextureAnim& anim);
 
+// The most entries a timeline holds: far more than any export shows in one pass, and little
+// enough memory that a span asked for in error cannot take the machine's.
+inline constexpr std::size_t MAX_TIMELINE_ENTRIES = 200'000;
+
 // Every change of what the plan's face shows during the first `seconds` seconds (entries with
 // time below `seconds`), in time order; a picture that stays the same adds no entry. Timers are
 // taken as exact, though the simulator runs them at its own frame rate. Throws Error unless
-// `seconds` is a positive finite number.
+// `seconds` is a positive finite number, and when the span holds more than MAX_TIMELINE_ENTRIES
+// changes.
 std::vector<TimelineEntry> timeline(const ScriptPlan& plan, double seconds);
 
 // How long the plan's face takes to show every frame once, from the script's start until it is

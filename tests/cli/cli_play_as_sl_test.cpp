@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace vantelle {
 namespace {
@@ -100,6 +101,20 @@ TEST(CliPlayAsSl, PrintsALinePerEntryAndRefusesWhatItCannotPlay)
     EXPECT_NE(no_script.err.find("no script"), std::string::npos) << no_script.err;
     EXPECT_EQ(run_vantelle_cli(temp, "play-as-sl \"" + out + "\" -o x --mip 5").exit_code, 2);
     EXPECT_EQ(run_vantelle_cli(temp, "play-as-sl \"" + out + "\" -o x --seconds 0").exit_code, 2);
+
+    // A span far too long is refused before a picture is written, and before memory runs out.
+    const std::pair<const char*, const char*> spans[] = {
+        {"1000", "at most 10000 pictures are written; ask for fewer --seconds"},
+        {"1e9", "more than 200000 times in 1e+09 seconds; play a shorter span"}};
+    for (const auto& [seconds, says] : spans) {
+        SCOPED_TRACE(seconds);
+        const std::string elsewhere = (temp.path() / "long").string();
+        const auto long_run = run_vantelle_cli(temp, "play-as-sl \"" + out + "\" -o \"" +
+                                                         elsewhere + "\" --seconds " + seconds);
+        EXPECT_EQ(long_run.exit_code, 1);
+        EXPECT_NE(long_run.err.find(says), std::string::npos) << long_run.err;
+        EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    }
 }
 
 } // namespace

@@ -87,9 +87,10 @@ void Vantelle::_end_export(std::exception_ptr failure, const std::vector<std::st
             leftovers_notice(stem, leftover_atlases(target, stem, written));
         !leftovers.empty())
         text += "\n" + qt_text(leftovers) + "\n" + qt_text(LEFTOVERS_HOW_TO_CLEAN);
-    // Where the scripts go in-world, since putting them all in one prim is the usual mistake.
+    // Where the scripts go in-world, since putting them all in one prim is the usual mistake;
+    // each line a paragraph of its own, as the box wraps them.
     for (const std::string& line : placement_guidance(settings, written))
-        text += "\n" + qt_text(line);
+        text += "\n\n" + qt_text(line);
     show_message(MessageKind::Information, text);
 }
 

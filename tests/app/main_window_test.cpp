@@ -1012,7 +1012,7 @@ TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
     EXPECT_EQ(window.messages[0].second,
-              "Export complete.\nPut one script in the prim: orbit_basic_loop.lsl.");
+              "Export complete.\n\nPut one script in the prim: orbit_basic_loop.lsl.");
 
     std::vector<std::string> atlases;
     for (const auto& entry : std::filesystem::directory_iterator(target))
@@ -1062,9 +1062,9 @@ TEST(MainWindow, ExportTellsWhichTextureNamesSecondLifeWillChange)
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
     const QString text = window.messages[0].second;
-    EXPECT_EQ(text,
-              "Export complete.\n" + QString::fromStdString(upload_rename_notice(written)) +
-                  QString::fromUtf8("\nPut one script in the prim: \xC3\xB6rbit_basic_loop.lsl."));
+    EXPECT_EQ(text, "Export complete.\n" + QString::fromStdString(upload_rename_notice(written)) +
+                        QString::fromUtf8(
+                            "\n\nPut one script in the prim: \xC3\xB6rbit_basic_loop.lsl."));
     EXPECT_TRUE(
         text.contains(QString::fromUtf8("\n  " + atlas + " -> ??" + atlas.substr(2) + "\n")))
         << text.toStdString();
@@ -1208,7 +1208,7 @@ TEST(MainWindow, ExportCompleteTellsOfAtlasesAnEarlierExportLeft)
               "Export complete.\nThe folder also holds atlases of orbit that this export did not "
               "write, left by an earlier export:\n  orbit_sl_atlas_1024x512_part_04.png\nDelete "
               "them if the scripts no longer need them, or export with vantelle-cli convert "
-              "--clean, which removes them.\nPut one script in the prim: orbit_basic_loop.lsl.");
+              "--clean, which removes them.\n\nPut one script in the prim: orbit_basic_loop.lsl.");
     EXPECT_TRUE(std::filesystem::exists(out / "orbit_sl_atlas_1024x512_part_04.png"));
 }
 

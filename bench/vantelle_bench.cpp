@@ -1,17 +1,21 @@
 // Speed of the heavy steps on 500 frames of 1920 x 1080; figures are kept in bench/README.md.
 #include "atlas/atlas_builder.h"
 #include "bench_sources.h"
+#include "export/export.h"
 #include "frames/keeping_sink.h"
 #include "frames/rgba_cache.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
+#include "inworld/export_playback.h"
 #include "preview/preview_fit.h"
+#include "scripts/script_writer.h"
 #include "sources/gif_loader.h"
 #include "sources/video_loader.h"
 #include "studio/studio_operations.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -147,6 +151,83 @@ void BM_EstimateRefresh(benchmark::State& state)
     }
 }
 
+// The studio the export benchmarks write: the 500 video-like frames with the window's default
+// settings (one 1024 atlas and the basic loop), or split into atlases of 64 frames, which
+// the multi-atlas controller plays.
+Studio export_studio(bool split)
+{
+    Studio studio = studio_of(video_like_frames());
+    studio.settings.split_var = split;
+    return studio;
+}
+
+std::filesystem::path export_folder(bool split)
+{
+    return std::filesystem::temp_directory_path() /
+           (split ? "vantelle_bench_export_split" : "vantelle_bench_export");
+}
+
+// What making an export costs: every cell prepared from its 1920 x 1080 frame, the atlases
+// PNG-encoded and written with the scripts.
+void BM_ExportFrames(benchmark::State& state)
+{
+    const bool split = state.range(0) != 0;
+    const Studio studio = export_studio(split);
+    const std::filesystem::path folder = export_folder(split);
+    for (auto _ : state) {
+        const std::vector<std::string> written = export_to(studio, folder, "bench");
+        benchmark::DoNotOptimize(written.data());
+    }
+    std::filesystem::remove_all(folder);
+    state.SetItemsProcessed(state.iterations() * FRAME_COUNT);
+}
+
+// The seconds one pass through an export's script takes: a controller's timer periods, or a
+// single script's llSetTexture sleep and its frames.
+double whole_length(const ScriptPlan& plan)
+{
+    double seconds = 0.0;
+    for (const ScriptedTexture& texture : plan.textures)
+        seconds += texture.duration
+                       ? *texture.duration
+                       : texture.sleep_before_anim + texture.anim.length / texture.anim.rate;
+    return seconds;
+}
+
+// What checking that export in-world costs, to set against BM_ExportFrames: its script and
+// atlases read back, uploaded at mip 0 and played for the export's whole length, every picture
+// the face shows made. The export is written once, untimed.
+void BM_PlayExport(benchmark::State& state)
+{
+    const bool split = state.range(0) != 0;
+    const std::filesystem::path folder = export_folder(split);
+    export_to(export_studio(split), folder, "bench");
+    PlayOptions options;
+    options.mip_level = 0;
+    options.seconds = whole_length(play_export(folder, options).plan);
+    // Seconds of each iteration spent in play_export (reading the script, reading and uploading the
+    // atlases, the timeline) and in making the pictures.
+    double playing = 0.0, pictures = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const ExportPlayback playback = play_export(folder, options);
+        const auto uploaded = std::chrono::steady_clock::now();
+        if (playback.timeline.size() < FRAME_COUNT)
+            state.SkipWithError("the timeline misses frames");
+        for (const TimelineEntry& entry : playback.timeline) {
+            const Image picture = entry_picture(playback, entry);
+            benchmark::DoNotOptimize(picture.data());
+        }
+        playing += std::chrono::duration<double>(uploaded - start).count();
+        pictures +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - uploaded).count();
+    }
+    state.counters["play_export_s"] = playing / static_cast<double>(state.iterations());
+    state.counters["pictures_s"] = pictures / static_cast<double>(state.iterations());
+    std::filesystem::remove_all(folder);
+    state.SetItemsProcessed(state.iterations() * FRAME_COUNT);
+}
+
 // Wall-clock time throughout: the work is spread over threads that the CPU column would miss.
 BENCHMARK(BM_DecodeGif)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_AllocateFrames)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -166,6 +247,20 @@ BENCHMARK(BM_VideoFrameAccess)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_WritePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportFrames)
+    ->ArgName("split")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_PlayExport)
+    ->ArgName("split")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 BENCHMARK(BM_EstimateRefresh)
     ->ArgName("mode")
     ->DenseRange(0, 7)

@@ -288,8 +288,10 @@ private:
     void _show_load_step(const TaskStep& step, const FrameList& newcomers);
     void _end_load(std::exception_ptr failure, const std::shared_ptr<Studio>& loaded,
                    const std::filesystem::path& path);
+    // `settings` are those the export ran with, which the completion message's guidance reads.
     void _end_export(std::exception_ptr failure, const std::vector<std::string>& written,
-                     const std::filesystem::path& target, const std::string& stem);
+                     const std::filesystem::path& target, const std::string& stem,
+                     const ExportSettings& settings);
 
     // Loading and showing.
     void _show_loaded_source();

@@ -4,6 +4,7 @@
 #include "base/failure_text.h"
 #include "export/export.h"
 #include "export/leftovers.h"
+#include "scripts/placement_guidance.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -54,13 +55,14 @@ void Vantelle::export_assets()
                 emit work_step_shown(static_cast<int>(step.kind), step.done, step.total);
             };
         },
-        [this, written, target, stem](std::exception_ptr failure) {
-            _end_export(failure, *written, target, stem);
+        [this, written, target, stem, snapshot](std::exception_ptr failure) {
+            _end_export(failure, *written, target, stem, snapshot->settings);
         });
 }
 
 void Vantelle::_end_export(std::exception_ptr failure, const std::vector<std::string>& written,
-                           const std::filesystem::path& target, const std::string& stem)
+                           const std::filesystem::path& target, const std::string& stem,
+                           const ExportSettings& settings)
 {
     _set_work_text(QString());
     try {
@@ -85,6 +87,10 @@ void Vantelle::_end_export(std::exception_ptr failure, const std::vector<std::st
             leftovers_notice(stem, leftover_atlases(target, stem, written));
         !leftovers.empty())
         text += "\n" + qt_text(leftovers) + "\n" + qt_text(LEFTOVERS_HOW_TO_CLEAN);
+    // Where the scripts go in-world, since putting them all in one prim is the usual mistake;
+    // each line a paragraph of its own, as the box wraps them.
+    for (const std::string& line : placement_guidance(settings, written))
+        text += "\n\n" + qt_text(line);
     show_message(MessageKind::Information, text);
 }
 

@@ -16,6 +16,7 @@
 #include "imaging/png_io.h"
 #include "platform/interrupt.h"
 #include "platform/terminal.h"
+#include "scripts/placement_guidance.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
 
@@ -272,7 +273,14 @@ std::optional<int> export_and_report(const Studio& studio, const Input& input,
     // A warning, not a failure: every file is written. --quiet silences only the list.
     if (const std::string notes = export_notes(written); !notes.empty())
         std::cerr << terminal_safe_lines(notes) << "\n";
-    return report_leftovers(folder, export_stem(input.file), written, output.quiet, output.clean);
+    const int code =
+        report_leftovers(folder, export_stem(input.file), written, output.quiet, output.clean);
+    // Beside the notes on standard error, so standard output stays the list of files; --json
+    // holds the same lines.
+    if (code == 0 && !output.quiet && !output.json)
+        for (const std::string& line : placement_guidance(studio.settings, written))
+            std::cerr << terminal_safe(line) << "\n";
+    return code;
 }
 
 // A source converted without holding its pictures: each cell is made as its frame is decoded.

@@ -3,6 +3,7 @@
 #include "atlas/atlas_grid.h"
 #include "base/path_text.h"
 #include "export/export.h"
+#include "scripts/placement_guidance.h"
 #include "scripts/script_writer.h"
 #include "studio/load_source.h"
 #include "studio/studio_operations.h"
@@ -154,6 +155,14 @@ Json estimate_json(const Studio& studio, const EstimateTexts& texts,
     for (const std::string& notice : notices)
         warnings.push_back(warning("setting_replaced", notice));
     result["warnings"] = std::move(warnings);
+    // Which script to use depends on the atlas count, unknown while the settings are invalid.
+    if (texts.figures && studio.source_path)
+        result["guidance"] =
+            placement_guidance(studio.settings, texts.figures->chunks,
+                               script_file_names(export_stem(*studio.source_path),
+                                                 texts.figures->chunks, studio.settings));
+    else
+        result["guidance"] = nullptr;
     return result;
 }
 
@@ -184,7 +193,8 @@ Json export_json(const Studio& studio, const std::filesystem::path& folder,
             {"scripts", scripts},
             {"script_type", studio.settings.script_type_var},
             {"fps", studio.settings.fps_var},
-            {"playback_fps", playback_fps(studio.settings)}};
+            {"playback_fps", playback_fps(studio.settings)},
+            {"guidance", placement_guidance(studio.settings, written)}};
 }
 
 } // namespace vantelle

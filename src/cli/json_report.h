@@ -17,13 +17,14 @@ std::string one_line_json(const nlohmann::ordered_json& value);
 
 // What `estimate --json` prints for the loaded studio: the status texts and settings it has
 // always printed, first and unchanged, then the figures behind them, the atlases an export would
-// write and the warnings as codes with their texts. `notices` are the lenient readers' lines.
+// write, the warnings as codes with their texts and the placement guidance (null while the
+// settings are invalid). `notices` are the lenient readers' lines.
 nlohmann::ordered_json estimate_json(const Studio& studio, const EstimateTexts& texts,
                                      const std::vector<std::string>& notices);
 
 // What `convert --json` prints after an export of the studio that wrote `written` (the atlases
 // first, as export_to returns them): the folder, every file, each atlas with its grid, sizes,
-// frames and their durations, and the scripts.
+// frames and their durations, the scripts and the placement guidance.
 nlohmann::ordered_json export_json(const Studio& studio, const std::filesystem::path& folder,
                                    const std::vector<std::string>& written);
 

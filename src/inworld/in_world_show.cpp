@@ -2,6 +2,7 @@
 
 #include "inworld/timeline.h"
 #include "inworld/upload_report.h"
+#include "scripts/placement_guidance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +43,11 @@ InWorldShow in_world_show(const MadeExport& made, const ExportSettings& settings
     for (const MadeAtlas& atlas : made.atlases)
         sizes.push_back(atlas.picture.size());
     for (std::string& line : upload_report(sizes, options.max_side, settings.pot_height_var))
+        show.lines.push_back(std::move(line));
+    std::vector<std::string> scripts;
+    for (const ScriptFile& script : made.scripts)
+        scripts.push_back(script.name);
+    for (std::string& line : placement_guidance(settings, made.atlases.size(), scripts))
         show.lines.push_back(std::move(line));
     return show;
 }

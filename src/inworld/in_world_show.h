@@ -23,12 +23,14 @@ int upload_side_for(const MadeExport& made);
 struct InWorldShow {
     ExportPlayback playback; // one pass of the chosen script
     double pass_seconds = 0.0;
-    // The lines under the view: the script played, then what the upload will do.
+    // The lines under the view: the script played, what the upload will do, then which script
+    // goes in the prim and how fast it can play there.
     std::vector<std::string> lines;
 };
 
 // Plays one pass (see one_pass_seconds) of the script chosen_script picks from `made` at
-// `distance`, and says what uploading its atlases will do. Throws Error as play_export does.
+// `distance`, and says what uploading its atlases will do and where its scripts go. Throws
+// Error as play_export does.
 InWorldShow in_world_show(const MadeExport& made, const ExportSettings& settings,
                           Distance distance);
 

@@ -47,6 +47,41 @@ void check_playback_rate(const ExportSettings& settings, const std::vector<int>&
     }
 }
 
+namespace {
+
+// The single-atlas scripts in the order they are written: the setting that ticks each, its file
+// name after the family's prefix and the mode its builder takes.
+struct SingleScript {
+    bool ExportSettings::*wanted;
+    const char* file_suffix;
+    const char* mode;
+};
+constexpr SingleScript SINGLE_SCRIPTS[] = {
+    {&ExportSettings::script_basic_var, "basic_loop.lsl", "basic"},
+    {&ExportSettings::script_pingpong_var, "ping_pong.lsl", "pingpong"},
+    {&ExportSettings::script_oneshot_var, "one_shot.lsl", "oneshot"}};
+constexpr const char* CONTROLLER_SUFFIX = "multi_atlas_controller.lsl";
+
+std::string script_prefix(const std::string& stem, const ExportSettings& settings)
+{
+    return stem + (read_script_type(settings) == ScriptType::ManualUv ? "_manual_uv_" : "_");
+}
+
+} // namespace
+
+std::vector<std::string> script_file_names(const std::string& stem, std::size_t atlas_count,
+                                           const ExportSettings& settings)
+{
+    const std::string prefix = script_prefix(stem, settings);
+    std::vector<std::string> names;
+    for (const SingleScript& single : SINGLE_SCRIPTS)
+        if (settings.*single.wanted)
+            names.push_back(prefix + single.file_suffix);
+    if (atlas_count > 1)
+        names.push_back(prefix + CONTROLLER_SUFFIX);
+    return names;
+}
+
 std::vector<ScriptFile> make_scripts(const std::string& stem,
                                      const std::vector<std::string>& atlas_names,
                                      const std::vector<ChunkLayout>& layouts,
@@ -57,33 +92,23 @@ std::vector<ScriptFile> make_scripts(const std::string& stem,
         counts.push_back(layout.count);
     check_playback_rate(settings, counts);
     const bool manual_uv = read_script_type(settings) == ScriptType::ManualUv;
-    const std::string prefix = stem + (manual_uv ? "_manual_uv_" : "_");
+    const std::string prefix = script_prefix(stem, settings);
     const auto single = manual_uv ? make_manual_uv_script : make_script;
 
-    struct Planned {
-        bool wanted;
-        const char* file_suffix;
-        const char* mode;
-    };
-    const Planned singles[] = {{settings.script_basic_var, "basic_loop.lsl", "basic"},
-                               {settings.script_pingpong_var, "ping_pong.lsl", "pingpong"},
-                               {settings.script_oneshot_var, "one_shot.lsl", "oneshot"}};
-
     std::vector<ScriptFile> scripts;
-    for (const Planned& p : singles) {
-        if (p.wanted)
+    for (const SingleScript& s : SINGLE_SCRIPTS) {
+        if (settings.*s.wanted)
             scripts.push_back(
-                {prefix + p.file_suffix, single(p.mode, atlas_names, layouts, settings)});
+                {prefix + s.file_suffix, single(s.mode, atlas_names, layouts, settings)});
     }
     // The controller follows the atlas count alone: the mode check buttons only pick the
     // single-atlas scripts, which cannot play a split export.
     if (atlas_names.size() > 1) {
         if (manual_uv)
-            scripts.push_back(
-                {prefix + "multi_atlas_controller.lsl",
-                 make_manual_uv_multi_atlas_controller(atlas_names, layouts, settings)});
+            scripts.push_back({prefix + CONTROLLER_SUFFIX, make_manual_uv_multi_atlas_controller(
+                                                               atlas_names, layouts, settings)});
         else
-            scripts.push_back({prefix + "multi_atlas_controller.lsl",
+            scripts.push_back({prefix + CONTROLLER_SUFFIX,
                                make_multi_atlas_controller(atlas_names, layouts, settings)});
     }
     return scripts;

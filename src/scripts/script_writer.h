@@ -32,6 +32,11 @@ std::vector<std::string> write_scripts(const std::filesystem::path& folder, cons
                                        const std::vector<ChunkLayout>& layouts,
                                        const ExportSettings& settings);
 
+// The names write_scripts gives the scripts of an export of `atlas_count` atlases, in the order
+// it writes them.
+std::vector<std::string> script_file_names(const std::string& stem, std::size_t atlas_count,
+                                           const ExportSettings& settings);
+
 // The playback rate the scripts use: safe_float(fps_var, 10.0), at least 0.1 (not-a-number
 // gives 0.1). Throws Error("FPS must be a finite number.") when the text means infinity, and
 // Error when the rate is beyond what an LSL float holds.

@@ -44,7 +44,8 @@ TEST(InWorldView, PlaysTheExportAsSecondLifeWillAndSaysWhatTheUploadDoes)
     EXPECT_EQ(view.line->text().toStdString(),
               "Playing orbit_basic_loop.lsl\n"
               "Uploads as 1024 x 512: 33 % of rows lost; turn on Power-of-two atlas height\n"
-              "1 texture to upload");
+              "1 texture to upload\n"
+              "Put one script in the prim: orbit_basic_loop.lsl.");
     // The whole texture during llSetTexture's sleep, then each of the 12 cells.
     EXPECT_EQ(view.show()->playback.timeline.size(), 13u);
     EXPECT_EQ(window.preview_canvas->picture(), expected_picture(window, Distance::Near, 0));
@@ -85,7 +86,8 @@ TEST(InWorldView, PlaysTheExportAsSecondLifeWillAndSaysWhatTheUploadDoes)
     // A setting that prevents the loss says so at once, after the export is made again.
     window.set_setting(&ExportSettings::pot_height_var, true);
     settle(window);
-    EXPECT_EQ(view.line->text().toStdString(), "Playing orbit_basic_loop.lsl\n1 texture to upload");
+    EXPECT_EQ(view.line->text().toStdString(), "Playing orbit_basic_loop.lsl\n1 texture to upload\n"
+                                               "Put one script in the prim: orbit_basic_loop.lsl.");
 
     // Settings the export refuses: the line says why and the preview shows the frames again.
     window.set_setting(&ExportSettings::fps_var, "inf");
@@ -122,7 +124,7 @@ TEST(InWorldView, PlaysASplitExportsControllerAndForgetsAnOldSourcesExport)
     ASSERT_TRUE(show);
     EXPECT_EQ(show->playback.plan.script_name, "orbit_multi_atlas_controller.lsl");
     EXPECT_EQ(show->playback.textures.size(), 3u);
-    EXPECT_TRUE(window.in_world_view->line->text().endsWith("3 textures to upload"));
+    EXPECT_TRUE(window.in_world_view->line->text().contains("\n3 textures to upload\n"));
 
     // A new source drops the old export's playback at once and plays its own.
     window.load_source(SAMPLE_GIF);

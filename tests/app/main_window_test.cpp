@@ -1013,7 +1013,8 @@ TEST(MainWindow, ExportWritesAtlasAndScriptAndFillsTheBar)
     settle(window);
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
-    EXPECT_EQ(window.messages[0].second, "Export complete.");
+    EXPECT_EQ(window.messages[0].second,
+              "Export complete.\n\nPut one script in the prim: orbit_basic_loop.lsl.");
 
     std::vector<std::string> atlases;
     for (const auto& entry : std::filesystem::directory_iterator(target))
@@ -1063,7 +1064,9 @@ TEST(MainWindow, ExportTellsWhichTextureNamesSecondLifeWillChange)
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].first, ScriptedWindow::MessageKind::Information);
     const QString text = window.messages[0].second;
-    EXPECT_EQ(text, "Export complete.\n" + QString::fromStdString(upload_rename_notice(written)));
+    EXPECT_EQ(text, "Export complete.\n" + QString::fromStdString(upload_rename_notice(written)) +
+                        QString::fromUtf8(
+                            "\n\nPut one script in the prim: \xC3\xB6rbit_basic_loop.lsl."));
     EXPECT_TRUE(
         text.contains(QString::fromUtf8("\n  " + atlas + " -> ??" + atlas.substr(2) + "\n")))
         << text.toStdString();
@@ -1207,7 +1210,7 @@ TEST(MainWindow, ExportCompleteTellsOfAtlasesAnEarlierExportLeft)
               "Export complete.\nThe folder also holds atlases of orbit that this export did not "
               "write, left by an earlier export:\n  orbit_sl_atlas_1024x512_part_04.png\nDelete "
               "them if the scripts no longer need them, or export with vantelle-cli convert "
-              "--clean, which removes them.");
+              "--clean, which removes them.\n\nPut one script in the prim: orbit_basic_loop.lsl.");
     EXPECT_TRUE(std::filesystem::exists(out / "orbit_sl_atlas_1024x512_part_04.png"));
 }
 

@@ -294,7 +294,11 @@ TEST(WindowWork, AStoppedExportNamesTheFilesItWroteWholeAndLeavesTheRestAsTheyWe
     window.export_assets();
     settle(window);
     ASSERT_EQ(window.messages.size(), 2u);
-    EXPECT_EQ(window.messages[1].second, "Export complete.");
+    EXPECT_EQ(
+        window.messages[1].second,
+        "Export complete.\n\nPut one script in the prim: previous_multi_atlas_controller.lsl. "
+        "It plays the 3 atlases in turn; the single-atlas scripts cannot play a split "
+        "export.");
     const std::set<std::string> names = names_in(out);
     EXPECT_EQ(std::count_if(
                   names.begin(), names.end(),

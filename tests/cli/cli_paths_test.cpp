@@ -72,7 +72,9 @@ TEST_F(ConvertBetweenFolders, NonAsciiNamesWriteWhatPlainNamesWrite)
         const std::filesystem::path out = folder / u8"出力 ✓";
         const ShellRun run = convert(folder, argument(out));
         ASSERT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, "Put one script in the prim: orbit_basic_loop.lsl or "
+                           "orbit_ping_pong.lsl. They are alternatives; a prim plays one texture "
+                           "animation at a time.\n");
         EXPECT_TRUE(files_in(out) == expected);
     }
 }

@@ -83,7 +83,7 @@ TEST(CliEstimate, JsonAddsTheFiguresAfterTheKeysScriptsRead)
               (std::vector<std::string>{"estimate", "warning", "warning_style", "info", "fps",
                                         "frame_count", "durations_ms", "pot_height", "keep_motion",
                                         "playback_fps", "selected_frames", "atlas_count", "layout",
-                                        "crop", "atlases", "warnings"}));
+                                        "crop", "atlases", "warnings", "guidance"}));
     EXPECT_EQ(got["fps"], "0");
     EXPECT_EQ(got["playback_fps"], 0.1); // what the scripts play at, as a number
     EXPECT_EQ(got["selected_frames"], 12);
@@ -108,6 +108,10 @@ TEST(CliEstimate, JsonAddsTheFiguresAfterTheKeysScriptsRead)
         EXPECT_FALSE(warning["text"].get<std::string>().empty());
     }
     EXPECT_EQ(codes, (std::vector<std::string>{"uneven_grid", "setting_replaced"}));
+    EXPECT_EQ(got["guidance"],
+              nlohmann::ordered_json::array(
+                  {"Put one script in the prim: orbit_multi_atlas_controller.lsl. It plays the 3 "
+                   "atlases in turn; the single-atlas scripts cannot play a split export."}));
 
     // The atlases convert writes are those the estimate announced.
     const CliRun convert =
@@ -122,6 +126,37 @@ TEST(CliEstimate, JsonAddsTheFiguresAfterTheKeysScriptsRead)
         for (const char* key : {"frame_count", "columns", "rows", "cell_width", "cell_height",
                                 "atlas_width", "atlas_height"})
             EXPECT_EQ(atlas[key], got["atlases"][i][key]) << key;
+    }
+    EXPECT_EQ(written.back(), got["guidance"]);
+}
+
+// Both --json reports end with the advice on which script to use and how fast it can play.
+TEST(CliConvert, JsonEndsWithThePlacementGuidance)
+{
+    TempFolder temp;
+    const std::string flags = " --json --script-type manual-uv --fps 60 --ping-pong";
+    const std::vector<std::string> lines = {
+        "Put one script in the prim: orbit_manual_uv_basic_loop.lsl or "
+        "orbit_manual_uv_ping_pong.lsl. They are alternatives; a prim plays one texture "
+        "animation at a time.",
+        "Manual UV scripts step at most about 45 frames a second in-world (their timer runs at "
+        "the simulator's frame rate), so this animation plays slower than its 60 FPS."};
+    for (const std::string& command :
+         {"estimate " + SAMPLE,
+          "convert " + SAMPLE + " -o \"" + (temp.path() / "out").string() + "\""}) {
+        SCOPED_TRACE(command);
+        const CliRun run = run_cli(temp, command + flags);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        const nlohmann::ordered_json got = nlohmann::ordered_json::parse(run.out);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.items().begin().key(),
+                  command.starts_with("estimate") ? "estimate" : "folder");
+        auto last = got.end();
+        --last;
+        EXPECT_EQ(last.key(), "guidance");
+        EXPECT_EQ(last.value(), nlohmann::ordered_json(lines));
+        // In the object, not again on standard error.
+        EXPECT_EQ(run.err, "");
     }
 }
 
@@ -227,7 +262,9 @@ TEST(CliConvert, WritesTheAtlasAndScriptsAndListsThem)
                           "\" --atlas-size 512 --ping-pong --fps 12");
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "orbit_sl_atlas_512x384.png\norbit_basic_loop.lsl\norbit_ping_pong.lsl\n");
-    EXPECT_EQ(run.err, "");
+    // Standard output stays the list of files; the advice on using them goes beside it.
+    EXPECT_EQ(run.err, "Put one script in the prim: orbit_basic_loop.lsl or orbit_ping_pong.lsl. "
+                       "They are alternatives; a prim plays one texture animation at a time.\n");
     EXPECT_EQ(read_png(temp.path() / "out" / "orbit_sl_atlas_512x384.png").size(),
               (Size{512, 384}));
     EXPECT_NE(

@@ -63,9 +63,13 @@ TEST(InWorldShow, PlaysOnePassAtTheDistanceAndSaysWhatItPlays)
         EXPECT_NEAR(show.pass_seconds, r.pass_seconds, 1e-9);
         ASSERT_FALSE(show.lines.empty());
         EXPECT_EQ(show.lines.front(), std::string("Playing ") + r.script);
-        EXPECT_EQ(show.lines.back(), std::to_string(r.textures) +
-                                         (r.textures == 1 ? " texture" : " textures") +
-                                         " to upload");
+        const std::string count = std::to_string(r.textures) +
+                                  (r.textures == 1 ? " texture" : " textures") + " to upload";
+        EXPECT_NE(std::find(show.lines.begin(), show.lines.end(), count), show.lines.end());
+        // Where the script goes comes last.
+        EXPECT_EQ(
+            show.lines.back().rfind(std::string("Put one script in the prim: ") + r.script, 0), 0u)
+            << show.lines.back();
         // Every frame shows once in the pass, and the entries fill it.
         std::vector<int> frames;
         int total_ms = 0;

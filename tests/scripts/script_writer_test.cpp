@@ -126,6 +126,8 @@ TEST(WriteScripts, WritesTheTickedScriptsThenTheControllerInOrder)
                   r.files);
         EXPECT_EQ(folder_listing(folder.path()),
                   std::set<std::string>(r.files.begin(), r.files.end()));
+        // What an estimate names before anything is written.
+        EXPECT_EQ(script_file_names("walk", r.atlases, s), r.files);
     }
 }
 

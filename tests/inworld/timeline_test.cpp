@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace vantelle {
@@ -63,6 +64,17 @@ ScriptPlan single_plan(AnimMode mode, int length, double rate)
     return {"t.lsl", ScriptKind::TextureAnim, ALL_SIDES_FACE, {texture}};
 }
 
+// A texture `name` that a script animates with `anim`, for `duration` seconds in a controller.
+ScriptedTexture scripted(const char* name, const TextureAnim& anim,
+                         std::optional<double> duration = std::nullopt)
+{
+    ScriptedTexture texture;
+    texture.texture_name = name;
+    texture.anim = anim;
+    texture.duration = duration;
+    return texture;
+}
+
 using Shown = std::vector<std::pair<double, int>>; // time, frame
 
 Shown shown(const std::vector<TimelineEntry>& entries)
@@ -115,13 +127,8 @@ TEST(Timeline, ShowsTheWholeTextureDuringTheSleepThenEachModesFrames)
 
 TEST(Timeline, TheControllerPlaysEachAtlasForItsDurationInTurn)
 {
-    ScriptedTexture a, b;
-    a.texture_name = "a";
-    a.anim = {AnimMode::OneShot, 2, 1, 0, 2, 4.0};
-    a.duration = 0.5;
-    b.texture_name = "b";
-    b.anim = {AnimMode::OneShot, 1, 1, 0, 1, 4.0};
-    b.duration = 0.25;
+    const ScriptedTexture a = scripted("a", {AnimMode::OneShot, 2, 1, 0, 2, 4.0}, 0.5);
+    const ScriptedTexture b = scripted("b", {AnimMode::OneShot, 1, 1, 0, 1, 4.0}, 0.25);
     const ScriptPlan plan{"c.lsl", ScriptKind::Controller, 0, {a, b}};
     const std::vector<TimelineEntry> entries = timeline(plan, 1.5);
     std::vector<std::string> names;
@@ -153,11 +160,8 @@ TEST(Timeline, ManualUvHoldsFrameZeroForTwoTicksAndStepsAsItsScriptDoes)
 
 TEST(Timeline, TheManualUvControllerStepsThroughEveryAtlasOnItsOwnTimer)
 {
-    ScriptedTexture a, b;
-    a.texture_name = "a";
-    a.anim = {AnimMode::OneShot, 2, 1, 0, 2, 1.0};
-    b.texture_name = "b";
-    b.anim = {AnimMode::OneShot, 1, 1, 0, 1, 1.0};
+    const ScriptedTexture a = scripted("a", {AnimMode::OneShot, 2, 1, 0, 2, 1.0});
+    const ScriptedTexture b = scripted("b", {AnimMode::OneShot, 1, 1, 0, 1, 1.0});
     const std::vector<TimelineEntry> entries =
         timeline({"c.lsl", ScriptKind::ManualUvController, 0, {a, b}}, 5.5);
     std::vector<std::string> names;
@@ -171,15 +175,9 @@ TEST(Timeline, TheManualUvControllerStepsThroughEveryAtlasOnItsOwnTimer)
 // after its last frame), whatever the kind of script.
 TEST(OnePass, EndsAsTheFirstFrameComesBack)
 {
-    ScriptedTexture a, b;
-    a.texture_name = "a";
-    a.anim = {AnimMode::Loop, 2, 1, 0, 2, 4.0};
-    a.duration = 0.5;
-    b.texture_name = "b";
-    b.anim = {AnimMode::Loop, 1, 1, 0, 1, 4.0};
-    b.duration = 0.25;
-    ScriptedTexture manual = a;
-    manual.anim = {AnimMode::PingPong, 3, 1, 0, 3, 1.0};
+    const ScriptedTexture a = scripted("a", {AnimMode::Loop, 2, 1, 0, 2, 4.0}, 0.5);
+    const ScriptedTexture b = scripted("b", {AnimMode::Loop, 1, 1, 0, 1, 4.0}, 0.25);
+    const ScriptedTexture manual = scripted("a", {AnimMode::PingPong, 3, 1, 0, 3, 1.0}, 0.5);
     struct Row {
         const char* what;
         ScriptPlan plan;

@@ -1,5 +1,7 @@
 #include "cli/json_report.h"
 
+#include "inworld/upload_report.h"
+
 #include "atlas/atlas_grid.h"
 #include "base/path_text.h"
 #include "export/export.h"
@@ -100,6 +102,16 @@ Json atlases_json(const ExportPlan& plan, const ExportSettings& settings)
     return atlases;
 }
 
+// What uploading the planned atlases will do, as the window's in-world view says it.
+Json upload_json(const ExportPlan& plan, const ExportSettings& settings)
+{
+    const LayoutSettings read = read_layout_settings(settings);
+    std::vector<Size> sizes;
+    for (const FrameList& chunk : plan.chunks)
+        sizes.push_back(atlas_grid(static_cast<int>(chunk.size()), plan.trimmed, read).size);
+    return upload_report(sizes, upload_side_for(sizes), settings.pot_height_var);
+}
+
 } // namespace
 
 Json estimate_json(const Studio& studio, const EstimateTexts& texts,
@@ -142,8 +154,10 @@ Json estimate_json(const Studio& studio, const EstimateTexts& texts,
     }
     if (texts.warning_kind != EstimateWarning::None)
         warnings.push_back(warning(warning_code(texts.warning_kind), texts.warning));
+    std::optional<ExportPlan> plan;
     try {
-        result["atlases"] = atlases_json(plan_export(studio), studio.settings);
+        plan = plan_export(studio);
+        result["atlases"] = atlases_json(*plan, studio.settings);
     } catch (const std::exception& e) {
         result["atlases"] = nullptr;
         // The estimate's own warning already says why a grid cannot play.
@@ -163,6 +177,8 @@ Json estimate_json(const Studio& studio, const EstimateTexts& texts,
                                                  texts.figures->chunks, studio.settings));
     else
         result["guidance"] = nullptr;
+    // Null when the settings cannot export.
+    result["upload"] = plan ? upload_json(*plan, studio.settings) : Json(nullptr);
     return result;
 }
 

@@ -17,8 +17,9 @@ std::string one_line_json(const nlohmann::ordered_json& value);
 
 // What `estimate --json` prints for the loaded studio: the status texts and settings it has
 // always printed, first and unchanged, then the figures behind them, the atlases an export would
-// write, the warnings as codes with their texts and the placement guidance (null while the
-// settings are invalid). `notices` are the lenient readers' lines.
+// write, the warnings as codes with their texts, the placement guidance (null while the
+// settings are invalid) and what uploading the atlases will do (null when the export is
+// refused). `notices` are the lenient readers' lines.
 nlohmann::ordered_json estimate_json(const Studio& studio, const EstimateTexts& texts,
                                      const std::vector<std::string>& notices);
 

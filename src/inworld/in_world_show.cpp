@@ -19,29 +19,21 @@ int distance_mip_level(Distance distance)
     return 0;
 }
 
-int upload_side_for(const MadeExport& made)
-{
-    for (const MadeAtlas& atlas : made.atlases)
-        if (std::max(atlas.picture.width(), atlas.picture.height()) > DEFAULT_UPLOAD_SIDE)
-            return 2 * DEFAULT_UPLOAD_SIDE;
-    return DEFAULT_UPLOAD_SIDE;
-}
-
 InWorldShow in_world_show(const MadeExport& made, const ExportSettings& settings, Distance distance)
 {
+    std::vector<Size> sizes;
+    for (const MadeAtlas& atlas : made.atlases)
+        sizes.push_back(atlas.picture.size());
     PlayOptions options;
     options.script_name = chosen_script(made, "");
     options.mip_level = distance_mip_level(distance);
-    options.max_side = upload_side_for(made);
+    options.max_side = upload_side_for(sizes);
     InWorldShow show;
     show.pass_seconds = one_pass_seconds(made_script_plan(made, options.script_name));
     options.seconds = show.pass_seconds;
     show.playback = play_export(made, options);
 
     show.lines.push_back("Playing " + options.script_name);
-    std::vector<Size> sizes;
-    for (const MadeAtlas& atlas : made.atlases)
-        sizes.push_back(atlas.picture.size());
     for (std::string& line : upload_report(sizes, options.max_side, settings.pot_height_var))
         show.lines.push_back(std::move(line));
     std::vector<std::string> scripts;

@@ -15,10 +15,6 @@ enum class Distance { Near, Medium, Far };
 // sixteenth (level 4), what a face a few metres across shows from across a region.
 int distance_mip_level(Distance distance);
 
-// The largest side the textures of `made` upload at: 2048 when an atlas is larger than 1024
-// (the creator chose the 2048 atlas size, so pays for 2048 uploads), 1024 otherwise.
-int upload_side_for(const MadeExport& made);
-
 // What the window's in-world view shows of an export made in memory.
 struct InWorldShow {
     ExportPlayback playback; // one pass of the chosen script

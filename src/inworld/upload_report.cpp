@@ -40,6 +40,14 @@ std::string resize_line(Size atlas, Size uploaded, bool power_of_two_height)
 
 } // namespace
 
+int upload_side_for(const std::vector<Size>& atlases)
+{
+    for (const Size atlas : atlases)
+        if (std::max(atlas.width, atlas.height) > DEFAULT_UPLOAD_SIDE)
+            return 2 * DEFAULT_UPLOAD_SIDE;
+    return DEFAULT_UPLOAD_SIDE;
+}
+
 std::vector<std::string> upload_report(const std::vector<Size>& atlases, int max_side,
                                        bool power_of_two_height)
 {

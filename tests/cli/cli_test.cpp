@@ -83,7 +83,7 @@ TEST(CliEstimate, JsonAddsTheFiguresAfterTheKeysScriptsRead)
               (std::vector<std::string>{"estimate", "warning", "warning_style", "info", "fps",
                                         "frame_count", "durations_ms", "pot_height", "keep_motion",
                                         "playback_fps", "selected_frames", "atlas_count", "layout",
-                                        "crop", "atlases", "warnings", "guidance"}));
+                                        "crop", "atlases", "warnings", "guidance", "upload"}));
     EXPECT_EQ(got["fps"], "0");
     EXPECT_EQ(got["playback_fps"], 0.1); // what the scripts play at, as a number
     EXPECT_EQ(got["selected_frames"], 12);
@@ -112,6 +112,10 @@ TEST(CliEstimate, JsonAddsTheFiguresAfterTheKeysScriptsRead)
               nlohmann::ordered_json::array(
                   {"Put one script in the prim: orbit_multi_atlas_controller.lsl. It plays the 3 "
                    "atlases in turn; the single-atlas scripts cannot play a split export."}));
+    EXPECT_EQ(got["upload"],
+              nlohmann::ordered_json::array(
+                  {"Uploads as 1024 x 128: 34 % of rows lost; turn on Power-of-two atlas height",
+                   "Uploads as 1024 x 512: stretched from 1024 x 489", "3 textures to upload"}));
 
     // The atlases convert writes are those the estimate announced.
     const CliRun convert =
@@ -130,7 +134,8 @@ TEST(CliEstimate, JsonAddsTheFiguresAfterTheKeysScriptsRead)
     EXPECT_EQ(written.back(), got["guidance"]);
 }
 
-// Both --json reports end with the advice on which script to use and how fast it can play.
+// Both --json reports end with the advice on which script to use and how fast it can play; the
+// estimate then says what the upload will do.
 TEST(CliConvert, JsonEndsWithThePlacementGuidance)
 {
     TempFolder temp;
@@ -153,6 +158,10 @@ TEST(CliConvert, JsonEndsWithThePlacementGuidance)
                   command.starts_with("estimate") ? "estimate" : "folder");
         auto last = got.end();
         --last;
+        if (command.starts_with("estimate")) {
+            EXPECT_EQ(last.key(), "upload");
+            --last;
+        }
         EXPECT_EQ(last.key(), "guidance");
         EXPECT_EQ(last.value(), nlohmann::ordered_json(lines));
         // In the object, not again on standard error.

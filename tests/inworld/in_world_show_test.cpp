@@ -1,5 +1,7 @@
 #include "inworld/in_world_show.h"
 
+#include "inworld/upload_report.h"
+
 #include "support/image_art.h"
 #include "support/studio_fixtures.h"
 
@@ -86,11 +88,9 @@ TEST(InWorldShow, PlaysOnePassAtTheDistanceAndSaysWhatItPlays)
 
 TEST(InWorldShow, UploadsAt2048OnlyWhenAnAtlasIsLarger)
 {
-    MadeExport made;
-    made.atlases.push_back({"a.png", Image(1024, 1024), false});
-    EXPECT_EQ(upload_side_for(made), 1024);
-    made.atlases.push_back({"b.png", Image(2048, 512), false});
-    EXPECT_EQ(upload_side_for(made), 2048);
+    EXPECT_EQ(upload_side_for({{1024, 1024}, {512, 256}}), 1024);
+    EXPECT_EQ(upload_side_for({{1024, 1024}, {2048, 512}}), 2048);
+    EXPECT_EQ(upload_side_for({{1024, 1025}}), 2048);
 }
 
 } // namespace

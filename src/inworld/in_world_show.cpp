@@ -1,5 +1,6 @@
 #include "inworld/in_world_show.h"
 
+#include "base/error.h"
 #include "inworld/timeline.h"
 #include "inworld/upload_report.h"
 #include "scripts/placement_guidance.h"
@@ -24,6 +25,10 @@ InWorldShow in_world_show(const MadeExport& made, const ExportSettings& settings
     std::vector<Size> sizes;
     for (const MadeAtlas& atlas : made.atlases)
         sizes.push_back(atlas.picture.size());
+    // A single atlas with no script ticked has nothing that plays it.
+    if (made.scripts.empty())
+        throw Error("No script is ticked; tick Basic loop, Ping-pong or One-shot to see the "
+                    "export play.");
     PlayOptions options;
     options.script_name = chosen_script(made, "");
     options.mip_level = distance_mip_level(distance);

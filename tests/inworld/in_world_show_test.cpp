@@ -1,5 +1,6 @@
 #include "inworld/in_world_show.h"
 
+#include "base/error.h"
 #include "inworld/upload_report.h"
 
 #include "support/image_art.h"
@@ -83,6 +84,20 @@ TEST(InWorldShow, PlaysOnePassAtTheDistanceAndSaysWhatItPlays)
         const std::vector<int> expected =
             r.split ? std::vector<int>{0, 1, 2, 0, 1, 2} : std::vector<int>{-1, 0, 1, 2, 3, 4, 5};
         EXPECT_EQ(frames, expected);
+    }
+}
+
+TEST(InWorldShow, SaysWhatToTickWhenNoScriptPlaysTheExport)
+{
+    Studio studio = greys_studio();
+    studio.settings.script_basic_var = false;
+    const MadeExport made = make_export(studio, "greys");
+    try {
+        in_world_show(made, studio.settings, Distance::Near);
+        ADD_FAILURE() << "played without a script";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "No script is ticked; tick Basic loop, Ping-pong or One-shot to "
+                               "see the export play.");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "frames/rgba_cache.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
+#include "imaging/resample_scratch.h"
 #include "inworld/export_playback.h"
 #include "preview/preview_fit.h"
 #include "scripts/script_writer.h"
@@ -64,8 +65,10 @@ void BM_PrepareFrame(benchmark::State& state)
     const RgbaPixels source_pixels = video_like_frames().front()->image.pixels();
     const Image& source = *source_pixels;
     const int cell_w = static_cast<int>(state.range(0));
+    ResampleScratch scratch; // as an export's task borrows one
     for (auto _ : state)
-        benchmark::DoNotOptimize(prepare_frame(source, cell_w, cell_w * 9 / 16, std::nullopt));
+        benchmark::DoNotOptimize(prepare_frame(source, cell_w, cell_w * 9 / 16, std::nullopt,
+                                               std::nullopt, {}, &scratch));
 }
 
 void BM_BuildAtlas(benchmark::State& state)
@@ -96,11 +99,13 @@ void BM_PreviewStep(benchmark::State& state)
 {
     const FrameList& frames = video_like_frames();
     std::size_t next = 0;
+    ResampleScratch scratch; // the window's
     for (auto _ : state) {
         const RgbaPixels frame_pixels = frames[next++ % frames.size()]->image.pixels();
         const Image& frame = *frame_pixels;
         const ImageDrawInfo fit = fit_preview(frame.size(), {380, 382});
-        benchmark::DoNotOptimize(resize(frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos));
+        benchmark::DoNotOptimize(
+            resize(frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos, &scratch));
     }
 }
 
@@ -123,12 +128,13 @@ void BM_VideoFrameAccess(benchmark::State& state)
     decode_video(clip, 10.0, 100, 40, sink);
     std::size_t next = 0;
     const bool scale = state.range(0) != 0;
+    ResampleScratch scratch; // the window's
     for (auto _ : state) {
         const RgbaPixels frame = frames[next++ % frames.size()]->image.pixels();
         if (scale) {
             const ImageDrawInfo fit = fit_preview(frame->size(), {380, 382});
             benchmark::DoNotOptimize(
-                resize(*frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos));
+                resize(*frame, fit.disp_w, fit.disp_h, ResampleFilter::Lanczos, &scratch));
         }
         benchmark::DoNotOptimize(frame.get());
     }

@@ -4,6 +4,7 @@
 #include "app/key_first_receiver.h"
 #include "app/rounded_button.h"
 #include "atlas/estimate.h"
+#include "imaging/resample_scratch.h"
 #include "preview/preview_fit.h"
 #include "selection/crop_drag.h"
 #include "studio/studio.h"
@@ -338,6 +339,8 @@ private:
     QImage preview_photo_;
     FramePtr preview_photo_frame_;
     Size preview_photo_size_;
+    // Playback scales frame after frame to one size: the weights and rows are kept.
+    ResampleScratch preview_scratch_;
     // The crop drag in progress, if any, and the crop box before it.
     std::optional<CropDrag> drag_;
     std::optional<CropBox> crop_before_drag_;

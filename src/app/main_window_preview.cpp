@@ -73,8 +73,9 @@ void Vantelle::show_preview_frame()
         fit_preview(frame->image.size(), {preview_canvas->width(), preview_canvas->height()});
     const Size drawn{image_draw_info.disp_w, image_draw_info.disp_h};
     if (frame != preview_photo_frame_ || drawn != preview_photo_size_) {
-        preview_photo_ = to_qimage(vantelle::resize(*frame->image.cached_pixels(), drawn.width,
-                                                    drawn.height, ResampleFilter::Lanczos));
+        preview_photo_ =
+            to_qimage(vantelle::resize(*frame->image.cached_pixels(), drawn.width, drawn.height,
+                                       ResampleFilter::Lanczos, &preview_scratch_));
         preview_photo_frame_ = frame;
         preview_photo_size_ = drawn;
     }

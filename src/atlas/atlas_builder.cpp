@@ -54,7 +54,7 @@ std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings
 
 Image prepare_frame(const Image& source, int cell_w, int cell_h,
                     const std::optional<CropBox>& crop_box, const std::optional<Box>& motion,
-                    const CellAids& aids)
+                    const CellAids& aids, ResampleScratch* scratch)
 {
     // Trimming is a second cut inside the crop region.
     const Box region = crop_region(source, crop_box);
@@ -102,8 +102,9 @@ Image prepare_frame(const Image& source, int cell_w, int cell_h,
     const int scaled_w = static_cast<int>(new_w), scaled_h = static_cast<int>(new_h);
     const Image scaled =
         factor > 0 ? enlarge_by(crop(source, visible), factor)
-        : inside   ? resize_region(source, visible, scaled_w, scaled_h, ResampleFilter::Lanczos)
-                   : resize(crop(source, visible), scaled_w, scaled_h, ResampleFilter::Lanczos);
+        : inside
+            ? resize_region(source, visible, scaled_w, scaled_h, ResampleFilter::Lanczos, scratch)
+            : resize(crop(source, visible), scaled_w, scaled_h, ResampleFilter::Lanczos, scratch);
     // An odd leftover pixel goes to the right or bottom.
     composite_over(cell, scaled, padding + static_cast<int>((inner_w - new_w) / 2),
                    padding + static_cast<int>((inner_h - new_h) / 2));
@@ -124,13 +125,17 @@ BuiltAtlas build_atlas(const FrameList& chunk, Size trimmed, const ExportSetting
     BuiltAtlas atlas{Image(grid.size.width, grid.size.height), grid.layout.cols, grid.layout.rows};
     // Cells never overlap, so frames are prepared and placed on separate threads. A cell is
     // copied, not drawn over the atlas, so its transparent pixels keep any colour bled into them.
+    // The cells share their sizes, so each task borrows the scaling's weights and rows.
+    ResampleScratchPool scratches;
     parallel_for(chunk.size(), [&](std::size_t i) {
         std::shared_ptr<const Image> cell =
             made_ahead ? made_ahead->find_cell(chunk[i]->original_index, recipe) : nullptr;
-        if (!cell)
+        if (!cell) {
+            const ResampleScratchPool::Lease scratch = scratches.borrow();
             cell = std::make_shared<const Image>(
                 prepare_frame(*chunk[i]->image.pixels(), recipe.cell_w, recipe.cell_h,
-                              recipe.crop_box, recipe.motion, recipe.aids));
+                              recipe.crop_box, recipe.motion, recipe.aids, &*scratch));
+        }
         const CellCorner corner = cell_corner(grid, i);
         copy_into(atlas.image, *cell, corner.x, corner.y);
     });

@@ -2,6 +2,7 @@
 
 #include "atlas/atlas_grid.h"
 #include "atlas/made_ahead.h"
+#include "imaging/resample_scratch.h"
 #include "selection/crop_box.h"
 
 #include <optional>
@@ -43,10 +44,12 @@ std::vector<FrameList> make_chunks(const FrameList& frames, const ExportSettings
 // less the padding on every side (at most what leaves it one pixel) and the margin repeats the
 // edge of that inner box; a sharp frame that fits is enlarged by the largest whole factor
 // instead, each pixel a block; bleeding colours the cell's transparent pixels last. Throws Error
-// when the visible part is too thin to scale to at least one pixel.
+// when the visible part is too thin to scale to at least one pixel. `scratch`, when given, keeps
+// the scaling's weights and rows for the next cell.
 Image prepare_frame(const Image& source, int cell_w, int cell_h,
                     const std::optional<CropBox>& crop_box,
-                    const std::optional<Box>& motion = std::nullopt, const CellAids& aids = {});
+                    const std::optional<Box>& motion = std::nullopt, const CellAids& aids = {},
+                    ResampleScratch* scratch = nullptr);
 
 // The atlas of one chunk: its atlas_grid, each frame's cell at its cell_corner. Every frame is
 // cut to `motion` when given. Frames are prepared in parallel; a cell found in `made_ahead` for

@@ -8,6 +8,7 @@
 #include "frames/passing_sink.h"
 #include "imaging/image_ops.h"
 #include "imaging/png_io.h"
+#include "imaging/resample_scratch.h"
 #include "studio/load_source.h"
 
 #include <algorithm>
@@ -137,7 +138,7 @@ public:
             try {
                 last_cell_ = std::make_shared<const Image>(
                     prepare_frame(picture, recipe.cell_w, recipe.cell_h, recipe.crop_box,
-                                  recipe.motion, recipe.aids));
+                                  recipe.motion, recipe.aids, &scratch_));
             } catch (const Error&) {
                 // The export meets the same failure with the picture read again, and says so.
                 return false;
@@ -201,6 +202,8 @@ private:
     std::shared_ptr<const Image> last_cell_;
     CellRecipe last_recipe_;
     FrameImage last_image_;
+    // The cells are made one at a time, at the sizes of the plan.
+    ResampleScratch scratch_;
     // Last, so that its thread ends before the atlases it encodes go.
     SerialWorker encoding_{64};
 };

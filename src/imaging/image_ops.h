@@ -8,6 +8,8 @@ namespace vantelle {
 
 enum class ResampleFilter { Lanczos, Bilinear };
 
+class ResampleScratch;
+
 // The part of `image` inside `box`; whatever of the box lies outside the image reads as
 // (0, 0, 0, 0), so the box may reach past any edge. A box with no area gives an empty picture
 // (a side that is not positive is 0).
@@ -33,13 +35,15 @@ std::optional<Box> alpha_bounds(const Image& image, const Box& box);
 // intermediate rows to 8 bits; with partial alpha it also premultiplies in 8 bits, so faint
 // pixels differ more). The same size gives a copy; an empty picture gives a transparent one.
 // Large pictures are split over threads with identical results. Throws Error when a target side
-// is not positive.
-Image resize(const Image& image, int width, int height, ResampleFilter filter);
+// is not positive. A `scratch` keeps weights and a row buffer for the next resize of the same
+// sizes; without one they are made afresh.
+Image resize(const Image& image, int width, int height, ResampleFilter filter,
+             ResampleScratch* scratch = nullptr);
 // As resize(crop(image, region), width, height, filter), reading the region where it lies
 // instead of copying it first. Throws Error when the region is empty or reaches outside the
 // picture.
 Image resize_region(const Image& image, const Box& region, int width, int height,
-                    ResampleFilter filter);
+                    ResampleFilter filter, ResampleScratch* scratch = nullptr);
 
 // `image` with every `factor` x `factor` block of pixels averaged into one (each channel
 // separately, rounded half up; blocks cut by the right or bottom edge average what they hold).

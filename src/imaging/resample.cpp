@@ -4,8 +4,8 @@
 
 #include "base/error.h"
 #include "base/parallel_for.h"
-#include "base/thread_caches.h"
 #include "imaging/pixel_words.h"
+#include "imaging/resample_scratch.h"
 #include "platform/cpu_features.h"
 
 #include <algorithm>
@@ -139,20 +139,35 @@ Coefficients make_coefficients(int in_size, int out_size, ResampleFilter filter)
     return c;
 }
 
-// The weights of the last few axes this thread resampled: the frames of an export or of a
-// playing preview share their sizes, and the kernel's sines are a good part of a small cell.
-std::shared_ptr<const Coefficients> cached_coefficients(int in_size, int out_size,
-                                                        ResampleFilter filter)
+struct CachedAxis {
+    int in_size, out_size;
+    ResampleFilter filter;
+    std::shared_ptr<const Coefficients> weights;
+};
+
+// The floats of the row buffer a scratch keeps; larger buffers go back with their resize.
+constexpr std::size_t KEPT_ROW_FLOATS = std::size_t(1) << 20; // 4 MiB
+
+} // namespace
+
+struct ResampleScratch::State {
+    std::vector<CachedAxis> recent; // most recently used first
+    std::unique_ptr<float[]> spare_rows;
+};
+
+ResampleScratch::ResampleScratch() : state_(std::make_unique<State>()) {}
+ResampleScratch::~ResampleScratch() = default;
+
+namespace {
+
+// The weights of an axis, taken from the scratch's last few when it has them.
+std::shared_ptr<const Coefficients>
+axis_coefficients(int in_size, int out_size, ResampleFilter filter, ResampleScratch* scratch)
 {
-    struct Entry {
-        int in_size, out_size;
-        ResampleFilter filter;
-        std::shared_ptr<const Coefficients> weights;
-    };
     constexpr std::size_t KEPT = 4;
-    if constexpr (!THREAD_CACHES)
+    if (!scratch)
         return std::make_shared<const Coefficients>(make_coefficients(in_size, out_size, filter));
-    thread_local std::vector<Entry> recent;
+    std::vector<CachedAxis>& recent = scratch->state().recent;
     for (std::size_t i = 0; i < recent.size(); ++i)
         if (recent[i].in_size == in_size && recent[i].out_size == out_size &&
             recent[i].filter == filter) {
@@ -163,20 +178,20 @@ std::shared_ptr<const Coefficients> cached_coefficients(int in_size, int out_siz
     auto made = std::make_shared<const Coefficients>(make_coefficients(in_size, out_size, filter));
     if (recent.size() == KEPT)
         recent.pop_back();
-    recent.insert(recent.begin(), Entry{in_size, out_size, filter, made});
+    recent.insert(recent.begin(), CachedAxis{in_size, out_size, filter, made});
     return made;
 }
 
-// The buffer of one resize's filtered rows. A thread keeps a small one for the next resize,
-// since fresh pages cost more than the filtering of a small cell; large ones go back at once.
+// The buffer of one resize's filtered rows: the scratch's small one when it is given, its own
+// otherwise.
 class RowBuffer {
 public:
-    explicit RowBuffer(std::size_t floats)
+    RowBuffer(std::size_t floats, ResampleScratch* scratch)
     {
-        if (THREAD_CACHES && floats <= KEPT_FLOATS) {
-            thread_local std::unique_ptr<float[]> spare;
+        if (scratch && floats <= KEPT_ROW_FLOATS) {
+            std::unique_ptr<float[]>& spare = scratch->state().spare_rows;
             if (!spare)
-                spare.reset(new float[KEPT_FLOATS]);
+                spare.reset(new float[KEPT_ROW_FLOATS]);
             data_ = spare.get();
         } else {
             own_.reset(new float[floats]);
@@ -186,7 +201,6 @@ public:
     float* get() const { return data_; }
 
 private:
-    static constexpr std::size_t KEPT_FLOATS = std::size_t(1) << 20; // 4 MiB
     std::unique_ptr<float[]> own_;
     float* data_ = nullptr;
 };
@@ -482,18 +496,20 @@ void require_positive_target(int width, int height)
 
 } // namespace
 
-Image resize(const Image& image, int width, int height, ResampleFilter filter)
+Image resize(const Image& image, int width, int height, ResampleFilter filter,
+             ResampleScratch* scratch)
 {
     require_positive_target(width, height);
     if (image.empty())
         return Image(width, height);
     if (image.width() == width && image.height() == height)
         return image;
-    return resize_region(image, Box{0, 0, image.width(), image.height()}, width, height, filter);
+    return resize_region(image, Box{0, 0, image.width(), image.height()}, width, height, filter,
+                         scratch);
 }
 
 Image resize_region(const Image& image, const Box& region, int width, int height,
-                    ResampleFilter filter)
+                    ResampleFilter filter, ResampleScratch* scratch)
 {
     require_positive_target(width, height);
     if (region.left < 0 || region.top < 0 || region.right > image.width() ||
@@ -512,7 +528,7 @@ Image resize_region(const Image& image, const Box& region, int width, int height
     // Pass 1: every source row, premultiplied and (when the width changes) filtered along x.
     // When only the height changes the vertical pass reads the premultiplied source rows.
     const std::shared_ptr<const Coefficients> kx_held =
-        horizontal ? cached_coefficients(in_w, width, filter)
+        horizontal ? axis_coefficients(in_w, width, filter, scratch)
                    : std::make_shared<const Coefficients>();
     const Coefficients& kx = *kx_held;
     // Every element is written by pass 1, so the buffer is left uninitialised.
@@ -522,7 +538,7 @@ Image resize_region(const Image& image, const Box& region, int width, int height
     try {
         if (floats > std::numeric_limits<std::size_t>::max() / sizeof(float))
             throw std::bad_alloc();
-        rows.emplace(floats);
+        rows.emplace(floats, scratch);
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory to resize a picture of " + std::to_string(in_w) + " x " +
                     std::to_string(in_h) + " pixels to " + std::to_string(width) + " x " +
@@ -585,7 +601,8 @@ Image resize_region(const Image& image, const Box& region, int width, int height
     }
 
     // Pass 2: filtered along y, row by row, then back to straight alpha.
-    const std::shared_ptr<const Coefficients> ky_held = cached_coefficients(in_h, height, filter);
+    const std::shared_ptr<const Coefficients> ky_held =
+        axis_coefficients(in_h, height, filter, scratch);
     const Coefficients& ky = *ky_held;
     for_row_blocks(height, double(width) * height * ky.stride, [&](int begin, int end) {
         std::vector<float> acc(row_floats);

@@ -4,6 +4,7 @@
 #include "base/parallel_for.h"
 #include "base/setting_choices.h"
 #include "imaging/image_ops.h"
+#include "imaging/resample_scratch.h"
 #include "selection/crop_box.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ Image reduced_frame(const FramePtr& frame, int factor, FrameResults* remembered)
 // Thumbnails are worth remembering: in duplicate-removal mode every refresh of the estimate
 // would otherwise scale every frame of the range again.
 Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box,
-                FrameResults* remembered)
+                FrameResults* remembered, ResampleScratch& scratch)
 {
     const Box region = crop_region(frame->image.size(), crop_box);
     const int factor =
@@ -43,11 +44,12 @@ Image thumbnail(const FramePtr& frame, const std::optional<CropBox>& crop_box,
         // Kept premultiplied, so the many comparisons read them as they are.
         if (factor == 1)
             return premultiply(resize(apply_crop(*frame->image.pixels(), crop_box), THUMBNAIL_SIDE,
-                                      THUMBNAIL_SIDE, ResampleFilter::Bilinear));
+                                      THUMBNAIL_SIDE, ResampleFilter::Bilinear, &scratch));
         const Box reduced_region{floor_div(region.left, factor), floor_div(region.top, factor),
                                  ceil_div(region.right, factor), ceil_div(region.bottom, factor)};
         return premultiply(resize(crop(reduced_frame(frame, factor, remembered), reduced_region),
-                                  THUMBNAIL_SIDE, THUMBNAIL_SIDE, ResampleFilter::Bilinear));
+                                  THUMBNAIL_SIDE, THUMBNAIL_SIDE, ResampleFilter::Bilinear,
+                                  &scratch));
     };
     if (!remembered)
         return make();
@@ -61,10 +63,13 @@ FrameList remove_duplicates(const FrameList& frames, double threshold,
 {
     if (frames.size() < 2)
         return frames;
-    // Thumbnails do not depend on which frames are kept, so they are made in parallel up front.
+    // Thumbnails do not depend on which frames are kept, so they are made in parallel up front,
+    // mostly at one size, so each task borrows the scaling's weights and rows.
     std::vector<Image> thumbnails(frames.size());
+    ResampleScratchPool scratches;
     parallel_for(frames.size(), [&](std::size_t i) {
-        thumbnails[i] = thumbnail(frames[i], crop_box, remembered);
+        const ResampleScratchPool::Lease scratch = scratches.borrow();
+        thumbnails[i] = thumbnail(frames[i], crop_box, remembered, *scratch);
     });
 
     FrameList kept{frames.front()};

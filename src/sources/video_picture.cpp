@@ -1,8 +1,8 @@
 #include "sources/video_picture.h"
 
 #include "base/error.h"
-#include "base/thread_caches.h"
 #include "frames/picture_arena.h"
+#include "sources/converter_pool.h"
 #include "sources/ffmpeg_failure.h"
 #include "sources/video_stream_values.h"
 
@@ -60,16 +60,6 @@ std::size_t planar_bytes(int format_value, int width, int height)
     if (bytes <= 0 || std::size_t(bytes) >= rgba_byte_count(width, height))
         return 0;
     return std::size_t(bytes);
-}
-
-// The converter of the calling thread, set up for pictures of `file_name`; each thread keeps
-// its own, as the frames of a chunk are converted side by side.
-PictureConverter& thread_converter(const std::string& file_name)
-{
-    thread_local std::unique_ptr<PictureConverter> converter;
-    if (!converter || converter->file_name() != file_name)
-        converter = std::make_unique<PictureConverter>(file_name);
-    return *converter;
 }
 
 // Rows of a kept picture start at multiples of this, as the decoder's own rows do, so the
@@ -273,15 +263,9 @@ KeptPlanes keep_planes(const AVFrame* picture, std::size_t bytes, PictureArena& 
 
 void VideoPicture::write_rgba(Image& out) const
 {
-    if constexpr (!THREAD_CACHES) {
-        PictureConverter converter(file_name_);
-        Image unturned;
-        convert_shown(converter, planes_.frame.get(), orientation_, stored_size_, unturned, out);
-        return;
-    }
-    thread_local Image unturned;
-    convert_shown(thread_converter(file_name_), planes_.frame.get(), orientation_, stored_size_,
-                  unturned, out);
+    const ConverterPool::Lease slot = converters_->borrow();
+    convert_shown(slot->converter, planes_.frame.get(), orientation_, stored_size_, slot->unturned,
+                  out);
 }
 
 } // namespace vantelle

@@ -13,6 +13,7 @@
 
 namespace vantelle {
 
+class ConverterPool;
 class PictureArena;
 
 // Turns decoded pictures of any format and size into RGBA pictures of one size, keeping their
@@ -105,13 +106,13 @@ KeptPlanes keep_planes(const AVFrame* picture, std::size_t bytes, PictureArena& 
 // A decoded picture kept in its own planes (4:2:0 takes 1.5 bytes a pixel, RGBA 4) and
 // converted whenever its pixels are read, on whichever thread reads them, through the same
 // conversion, at the same sizes, as a conversion at load: the RGBA comes out the same, byte for
-// byte.
+// byte. The pictures of one decode share `converters`.
 class VideoPicture final : public HeldPicture {
 public:
     VideoPicture(KeptPlanes planes, Orientation orientation, Size stored_size,
-                 std::string file_name)
+                 std::shared_ptr<ConverterPool> converters)
         : planes_(std::move(planes)), orientation_(orientation), stored_size_(stored_size),
-          file_name_(std::move(file_name))
+          converters_(std::move(converters))
     {
     }
 
@@ -122,7 +123,7 @@ private:
     KeptPlanes planes_;
     Orientation orientation_;
     Size stored_size_;
-    std::string file_name_;
+    std::shared_ptr<ConverterPool> converters_;
 };
 
 } // namespace vantelle

@@ -17,7 +17,7 @@ SampledFrames::SampledFrames(const std::filesystem::path& path, std::string file
                              const AVStream& stream, int expected)
     : path_(path), file_name_(std::move(file_name)), duration_ms_(duration_ms),
       max_frames_(max_frames), sink_(sink), orientation_(display_orientation(&stream)),
-      converter_(file_name_)
+      converter_(file_name_), converters_(std::make_shared<ConverterPool>(file_name_))
 {
     sink_.expect(expected);
     if (!sink_.keeps_pictures())
@@ -65,7 +65,7 @@ FrameImage SampledFrames::kept_frame_image(const AVFrame* picture)
         KeptPlanes kept = keep_planes(picture, bytes, arena_);
         return FrameImage(output_size_,
                           std::make_shared<const VideoPicture>(std::move(kept), orientation_,
-                                                               stored_size_, file_name_),
+                                                               stored_size_, converters_),
                           opaque, sink_.cache());
     }
     Image image(output_size_.width, output_size_.height);
@@ -86,7 +86,7 @@ FrameImage SampledFrames::lent_frame_image(AVFrame* picture)
     const bool opaque = !may_carry_alpha(picture_pixel_format(*taken));
     return FrameImage(output_size_,
                       std::make_shared<const VideoPicture>(KeptPlanes{std::move(taken), nullptr, 0},
-                                                           orientation_, stored_size_, file_name_),
+                                                           orientation_, stored_size_, converters_),
                       opaque, sink_.cache());
 }
 

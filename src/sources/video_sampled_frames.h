@@ -2,10 +2,12 @@
 
 #include "frames/frame_sink.h"
 #include "frames/picture_arena.h"
+#include "sources/converter_pool.h"
 #include "sources/video_picture.h"
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vantelle {
@@ -53,6 +55,8 @@ private:
     Size output_size_; // as shown, after the orientation
     PictureConverter converter_;
     Image unturned_;
+    // Converts the kept pictures when they are read, on whichever threads read them.
+    std::shared_ptr<ConverterPool> converters_;
     PictureArena arena_;
     int added_ = 0;
 };

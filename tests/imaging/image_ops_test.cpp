@@ -1,6 +1,7 @@
 #include "imaging/image_ops.h"
 
 #include "base/error.h"
+#include "imaging/resample_scratch.h"
 #include "support/image_art.h"
 #include "support/test_paths.h"
 
@@ -464,6 +465,41 @@ TEST(Resize, LargePictureMatchesItsStrips)
     // Downsizing by the whole height: one output row from all input rows.
     const Image line = resize(image, 213, 1, ResampleFilter::Lanczos);
     EXPECT_EQ(line.size(), (Size{213, 1}));
+}
+
+TEST(Resize, AScratchChangesNoByte)
+{
+    // One scratch through every row, twice: weights kept from earlier rows (of the other filter,
+    // the other axis, sizes since evicted) and a row buffer left dirty by a larger resize must
+    // all give what a resize without one gives. The last row's rows outgrow the kept buffer.
+    struct Row {
+        int in_w, in_h, out_w, out_h;
+        ResampleFilter filter;
+    };
+    const Row table[] = {
+        {40, 30, 11, 7, ResampleFilter::Lanczos},        {40, 30, 11, 7, ResampleFilter::Bilinear},
+        {30, 40, 7, 11, ResampleFilter::Lanczos},        {40, 40, 30, 30, ResampleFilter::Lanczos},
+        {40, 30, 40, 9, ResampleFilter::Lanczos},        {40, 30, 13, 30, ResampleFilter::Lanczos},
+        {17, 9, 51, 40, ResampleFilter::Lanczos},        {64, 48, 11, 7, ResampleFilter::Lanczos},
+        {1100, 300, 1000, 100, ResampleFilter::Lanczos}, {40, 30, 11, 7, ResampleFilter::Lanczos},
+    };
+    ResampleScratch scratch;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const Row& r : table) {
+            SCOPED_TRACE(testing::Message()
+                         << "pass " << pass << ", " << r.in_w << " x " << r.in_h << " to "
+                         << r.out_w << " x " << r.out_h << ", "
+                         << (r.filter == ResampleFilter::Lanczos ? "Lanczos" : "bilinear"));
+            Lcg rng(std::uint32_t(r.in_w * 31 + r.out_w));
+            Image image(r.in_w, r.in_h);
+            for (std::size_t i = 0; i < image.byte_size(); ++i)
+                image.data()[i] = std::uint8_t(rng.below(256));
+            const Image without = resize(image, r.out_w, r.out_h, r.filter);
+            EXPECT_EQ(resize(image, r.out_w, r.out_h, r.filter, &scratch), without);
+            const Box region{1, 1, r.in_w - 1, r.in_h};
+            EXPECT_EQ(resize_region(image, region, r.out_w, r.out_h, r.filter, &scratch),
+                      resize_region(image, region, r.out_w, r.out_h, r.filter));
+        }
 }
 
 TEST(Resize, RejectsSidesBelowOne)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,7 +15,8 @@ namespace vantelle {
 // shared by the tasks of one owner that may run on several threads at once: each task borrows
 // an object no other task holds, made when none is idle, and gives it back when done. As many
 // objects exist as tasks ever ran at once. Unlike a thread's own cache, the objects are
-// ordinary memory that dies with the pool's owner.
+// ordinary memory that dies with the pool's owner. A thread is lent the object it gave back
+// last when that one is idle, so the object's memory stays warm in its core's cache.
 template <class T> class IdlePool {
 public:
     // A borrowed object, given back when the lease goes. The pool must outlive it.
@@ -40,8 +43,13 @@ public:
         {
             const std::lock_guard lock(mutex_);
             if (!idle_.empty()) {
-                std::unique_ptr<T> object = std::move(idle_.back());
-                idle_.pop_back();
+                const std::thread::id me = std::this_thread::get_id();
+                auto pick = std::find_if(idle_.begin(), idle_.end(),
+                                         [&](const Idle& idle) { return idle.last_user == me; });
+                if (pick == idle_.end())
+                    pick = idle_.end() - 1;
+                std::unique_ptr<T> object = std::move(pick->object);
+                idle_.erase(pick);
                 return Lease(*this, std::move(object));
             }
         }
@@ -71,14 +79,19 @@ private:
     {
         const std::lock_guard lock(mutex_);
         try {
-            idle_.push_back(std::move(object));
+            idle_.push_back(Idle{std::move(object), std::this_thread::get_id()});
         } catch (const std::bad_alloc&) {
             --made_; // no room to list it: it goes, and a later borrow makes another
         }
     }
 
+    struct Idle {
+        std::unique_ptr<T> object;
+        std::thread::id last_user;
+    };
+
     mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<T>> idle_;
+    std::vector<Idle> idle_;
     std::size_t made_ = 0;
 };
 
